@@ -1,0 +1,64 @@
+#include "engine/VorloDevice.h"
+
+#include "engine/CosWin32.h"
+#include "engine/log.h"
+#include "engine/random.h"
+
+namespace {
+VorloDevice* g_device = nullptr;
+
+template <class T>
+void releaseDriver(T*& driver) {
+    if (!driver)
+        return;
+    driver->destroy();
+    delete driver;
+    driver = nullptr;
+}
+} // namespace
+
+VorloDevice::VorloDevice() {
+    config.osKind = 0;
+    config.gxKind = 0;
+    config.sndKind = 0;
+    config.inputKind = 0;
+    config.ftKind = 0;
+    config.fullScreen = 0;
+    config.x = 0.0f;
+    config.y = 0.0f;
+    config.width = 800.0f;
+    config.height = 600.0f;
+    config.title = "i'm xq";
+    config.fps = 60;
+}
+
+VorloDevice::~VorloDevice() {
+    if (g_device == this)
+        g_device = nullptr;
+}
+
+VorloDevice* VorloDevice::instance() {
+    if (!g_device)
+        g_device = new VorloDevice();
+    return g_device;
+}
+
+void VorloDevice::init() {
+    logPrint("//-------------------------Engine Init---------------------------//\n");
+    logPrint("info::vorloDevice::begin create all driver \n");
+    if (config.osKind == 0) {
+        os = CosWin32::instance();
+        os->setDevice(this);
+        os->create(&config);
+    }
+    logPrint("info::vorloDevice::all driver created \n");
+    randomSeed(0);
+    logPrint("//---------------------Engine Init Complete----------------------//\n");
+}
+
+void VorloDevice::release() {
+    logPrint("//------------------------Program Exit--------------------------//\n");
+    logPrint("info::vorloDevice::begin release all driver \n");
+    releaseDriver(os);
+    logPrint("info::vorloDevice:: all driver released\n");
+}

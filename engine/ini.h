@@ -1,0 +1,13 @@
+#pragma once
+// The INI readers: one key of an INI description file in the working
+// directory (never from a pack), with a default.
+#include <cstdint>
+
+// The value read like atoi (text that is no number gives 0); a missing or
+// empty value gives the default.
+int32_t iniReadInt(const char* file, const char* section, const char* key, int32_t defaultValue);
+// The value read like atof; a missing or empty value gives the default.
+float iniReadFloat(const char* file, const char* section, const char* key, float defaultValue);
+// The value, or the default when nothing is read. The text lives in one
+// 256-byte buffer shared by all calls: the next call overwrites it.
+const char* iniReadString(const char* file, const char* section, const char* key, const char* defaultValue);

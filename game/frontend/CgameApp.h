@@ -1,0 +1,57 @@
+#pragma once
+// The application: starts the engine, owns the current game state, switches
+// states through its request queue, runs the two frame callbacks and shuts
+// everything down in order.
+#include "engine/deviceConfig.h"
+#include "game/frontend/IgameState.h"
+#include "game/frontend/appRequest.h"
+
+#include <map>
+#include <vector>
+
+class VorloDevice;
+class Ios;
+class Iinput;
+class Igx;
+class Isnd;
+class Ift;
+
+class CgameApp {
+public:
+    static CgameApp* instance();
+    ~CgameApp();
+
+    bool init();
+    bool run();
+    bool shutdown();
+
+    // Switches at once: the old state's leave and deletion, the new state's
+    // construction and enter. An id the table does not hold is logged and
+    // ignored (the current state stays).
+    IgameState* changeState(int32_t id);
+    // Queues a request; it takes effect at the start of the next frame.
+    void requestState(int32_t kind, int32_t param);
+    void processRequests();
+    // Adds a state to the table unless the id is there already.
+    void registerState(int32_t id, stateFactory factory);
+
+    static bool updateCallback();
+    static void renderCallback();
+
+    VorloDevice* device = nullptr;
+    Ios* os = nullptr;
+    Iinput* input = nullptr;
+    Igx* gx = nullptr;
+    Isnd* snd = nullptr;
+    Ift* ft = nullptr;
+    deviceConfig config;
+    std::map<int32_t, stateFactory> stateTable;
+    IgameState* currentState = nullptr;
+    bool quit = false;
+    std::vector<appRequest> requests;
+
+private:
+    CgameApp() = default;
+    CgameApp(const CgameApp&) = delete;
+    CgameApp& operator=(const CgameApp&) = delete;
+};
