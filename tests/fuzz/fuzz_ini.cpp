@@ -17,9 +17,11 @@ std::string g_name;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (g_fd < 0) {
         g_fd = memfd_create("ini", 0);
-        // The readers take names relative to the working directory.
-        chdir("/");
-        g_name = "proc/self/fd/" + std::to_string(g_fd);
+        // The readers take names relative to the working directory: climb to
+        // the root (".." of the root is the root) and name the memory file.
+        for (int i = 0; i < 64; ++i)
+            g_name += "../";
+        g_name += "proc/self/fd/" + std::to_string(g_fd);
     }
     if (ftruncate(g_fd, 0) != 0 || pwrite(g_fd, data, size, 0) != static_cast<ssize_t>(size))
         return 0;
