@@ -1,0 +1,125 @@
+#include "engine/CcdShape.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+CcdShape rect(float x1, float y1, float x2, float y2) {
+    CcdShape s;
+    s.addRect(x1, y1, x2, y2);
+    return s;
+}
+
+CcdShape ball(float x, float y, int32_t radius) {
+    CcdShape s;
+    s.addBall(x, y, radius);
+    return s;
+}
+
+struct HitCase {
+    std::string name;
+    CcdShape a;
+    float ax, ay;
+    CcdShape b;
+    float bx, by;
+    bool hits;
+};
+
+} // namespace
+
+// Every case is asked both ways round: the tests are symmetric, whichever set
+// asks.
+TEST(CcdShape, PairTestsTruncateAndKeepTheirQuirks) {
+    const std::vector<HitCase> cases = {
+        // Rectangles: twice the distance of the centres, truncated, strictly
+        // below the sum of the widths.
+        {"10x10 side by side, centres 10.0 apart", rect(0, 0, 10, 10), 0, 0, rect(0, 0, 10, 10), 10.0f, 0, false},
+        {"10x10 centres 9.9 apart (19.8 -> 19)", rect(0, 0, 10, 10), 0, 0, rect(0, 0, 10, 10), 9.9f, 0, true},
+        {"10x10 centres 10.4 apart (20.8 -> 20)", rect(0, 0, 10, 10), 0, 0, rect(0, 0, 10, 10), 10.4f, 0, false},
+        {"10x10 centres 9.9 apart vertically", rect(0, 0, 10, 10), 0, 0, rect(0, 0, 10, 10), 0, 9.9f, true},
+        {"10x10 touching corners", rect(0, 0, 10, 10), 0, 0, rect(0, 0, 10, 10), 10.0f, 10.0f, false},
+        {"small rectangle inside a large one", rect(0, 0, 100, 100), 0, 0, rect(40, 40, 42, 42), 0, 0, true},
+        {"10x10 apart in y only", rect(0, 0, 10, 10), 0, 0, rect(0, 0, 10, 10), 0, 30.0f, false},
+
+        // Ball against rectangle: the centre near exactly one edge.
+        {"r5 centre 5.9 below a 40x40 rectangle", ball(20, 45.9f, 5), 0, 0, rect(0, 0, 40, 40), 0, 0, true},
+        {"r5 centre 6.0 below a 40x40 rectangle", ball(20, 46.0f, 5), 0, 0, rect(0, 0, 40, 40), 0, 0, false},
+        {"r5 centre 5.9 above a 40x40 rectangle", ball(20, -5.9f, 5), 0, 0, rect(0, 0, 40, 40), 0, 0, true},
+        {"r5 centre 5 left of a 40x40 rectangle", ball(-5.0f, 20, 5), 0, 0, rect(0, 0, 40, 40), 0, 0, true},
+        {"r5 centre 5 right of a 40x40 rectangle", ball(45.0f, 20, 5), 0, 0, rect(0, 0, 40, 40), 0, 0, true},
+        {"r5 below the rectangle but beyond its widened x extent", ball(46.0f, 44, 5), 0, 0, rect(0, 0, 40, 40), 0,
+         0, false},
+        {"r5 beyond the bottom right corner, near the right edge only", ball(45.5f, 44, 5), 0, 0,
+         rect(0, 0, 40, 40), 0, 0, true},
+        {"r2 at the centre of a 100x100 rectangle", ball(50, 50, 2), 0, 0, rect(0, 0, 100, 100), 0, 0, false},
+        {"r100 centred on a 10x10 rectangle", ball(5, 5, 100), 0, 0, rect(0, 0, 10, 10), 0, 0, false},
+        {"r3 two beyond the right edge and two above the top", ball(12, -2, 3), 0, 0, rect(0, 0, 10, 10), 0, 0,
+         true},
+        {"ball moved onto the rectangle's edge by its offset", ball(0, 0, 5), 20.0f, 43.0f, rect(0, 0, 40, 40), 0, 0,
+         true},
+
+        // Balls: a square test, inclusive.
+        {"r3 and r4 centres 7 apart in x and in y", ball(0, 0, 3), 0, 0, ball(7, 7, 4), 0, 0, true},
+        {"r3 and r4 centres 7.9 apart (7.9 -> 7)", ball(0, 0, 3), 0, 0, ball(7.9f, 0, 4), 0, 0, true},
+        {"r3 and r4 centres 8 apart", ball(0, 0, 3), 0, 0, ball(8, 0, 4), 0, 0, false},
+        {"r3 and r4 at the same place", ball(0, 0, 3), 5.0f, 5.0f, ball(0, 0, 4), 5.0f, 5.0f, true},
+
+        // Empty sets hit nothing and nothing hits them.
+        {"empty against a rectangle", CcdShape(), 0, 0, rect(-10, -10, 10, 10), 0, 0, false},
+        {"empty against a ball", CcdShape(), 0, 0, ball(0, 0, 10), 0, 0, false},
+        {"empty against empty", CcdShape(), 0, 0, CcdShape(), 0, 0, false},
+    };
+    for (const HitCase& c : cases) {
+        EXPECT_EQ(c.a.hit(c.b, c.bx, c.by, c.ax, c.ay), c.hits) << c.name;
+        EXPECT_EQ(c.b.hit(c.a, c.ax, c.ay, c.bx, c.by), c.hits) << c.name << " (other way round)";
+    }
+}
+
+TEST(CcdShape, AnyMemberPairHits) {
+    // Only the last member of each set meets the other set's last member.
+    CcdShape ship;
+    ship.addBall(-100, -100, 1);
+    ship.addRect(-200, -200, -190, -190);
+    ship.addRect(0, 0, 4, 4);
+    CcdShape enemy;
+    enemy.addRect(500, 500, 510, 510);
+    enemy.addBall(300, 300, 2);
+    enemy.addBall(0, 2, 1); // on the left edge of the ship's rectangle
+    EXPECT_TRUE(enemy.hit(ship, 10, 10, 10, 10));
+    EXPECT_TRUE(ship.hit(enemy, 10, 10, 10, 10));
+    // Moving either set away ends it.
+    EXPECT_FALSE(enemy.hit(ship, 10, 10, 40, 10));
+    EXPECT_FALSE(ship.hit(enemy, 10, 10, 10, 40));
+}
+
+TEST(CcdShape, SingleMemberQueriesMoveThisSetOnly) {
+    CcdShape s = rect(0, 0, 10, 10);
+    s.addBall(100, 0, 3);
+    // The rectangle moved by (20, 0) meets a rectangle lying at 25..35.
+    EXPECT_TRUE(s.hitRect(cdRect{25, 0, 35, 10}, 20, 0));
+    EXPECT_FALSE(s.hitRect(cdRect{25, 0, 35, 10}, 0, 0));
+    // The ball moved by (0, 50) sits 2 below the bottom edge of 90..110 x 40..48.
+    EXPECT_FALSE(s.hitRect(cdRect{90, 40, 110, 48}, 0, 0));
+    EXPECT_TRUE(s.hitRect(cdRect{90, 40, 110, 48}, 0, 50));
+    // hitBall: the ball given lies where it is; this set's members move.
+    EXPECT_TRUE(s.hitBall(cdBall{105, 50, 2}, 0, 50));
+    EXPECT_TRUE(s.hitBall(cdBall{5, 62, 2}, 0, 50)); // 2 below the moved rectangle
+    EXPECT_FALSE(s.hitBall(cdBall{5, 62, 2}, 0, 0));
+}
+
+TEST(CcdShape, CopiesAreIndependent) {
+    CcdShape a = rect(0, 0, 10, 10);
+    a.addBall(0, 0, 5);
+    CcdShape b = a;
+    b.addBall(50, 50, 1);
+    a.rects.clear();
+    EXPECT_EQ(a.rects.size(), 0u);
+    EXPECT_EQ(a.balls.size(), 1u);
+    ASSERT_EQ(b.rects.size(), 1u);
+    EXPECT_EQ(b.balls.size(), 2u);
+    EXPECT_FLOAT_EQ(b.rects[0].x2, 10.0f);
+    EXPECT_EQ(b.balls[1].radius, 1);
+}
