@@ -1,5 +1,7 @@
 #include "platform/window.h"
 
+#include "platform/leak_scope.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -61,6 +63,7 @@ HWND bySdlId(uint32_t id) {
 bool initVideo() {
     if (st().videoUp)
         return true;
+    ThirdPartyAllocations scope;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     st().videoUp = true;
@@ -91,7 +94,12 @@ void pumpSdl() {
     if (!st().videoUp)
         return;
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
+    for (;;) {
+        {
+            ThirdPartyAllocations scope;
+            if (!SDL_PollEvent(&ev))
+                break;
+        }
         if (ev.type == SDL_WINDOWEVENT) {
             HWND h = bySdlId(ev.window.windowID);
             if (!h)
@@ -166,6 +174,7 @@ HWND createWindow(uint32_t exStyle, const std::string& className, const std::str
         if (exStyle & WS_EX_TOPMOST)
             flags |= SDL_WINDOW_ALWAYS_ON_TOP;
         const int w = std::max(width, 1), h = std::max(height, 1);
+        ThirdPartyAllocations scope;
         rec->sdl = SDL_CreateWindow(title.c_str(), x, y, w, h, flags);
         if (!rec->sdl) {
             // No OpenGL on this display: a plain window still shows the program runs.
@@ -187,8 +196,10 @@ bool destroyWindow(HWND hwnd) {
         return false;
     hwnd->destroying = true;
     sendMessage(hwnd, WM_DESTROY, 0, 0);
-    if (hwnd->sdl)
+    if (hwnd->sdl) {
+        ThirdPartyAllocations scope;
         SDL_DestroyWindow(hwnd->sdl);
+    }
     auto& q = st().queue;
     q.erase(std::remove_if(q.begin(), q.end(), [hwnd](const MSG& m) { return m.hwnd == hwnd; }), q.end());
     auto& ws = st().windows;

@@ -1,0 +1,85 @@
+// Runs the real frame loop (a real window, offscreen when there is no
+// display) with empty callbacks and prints how regular the frame starts are
+// and how much processor time the loop takes.
+//
+//   bench_frame_loop [seconds]     (default 10)
+//
+// Goal on an idle machine: median interval 16 ms, 99th percentile at most
+// 17 ms (sleeping in 1 ms steps while more than 3 ms remain, then spinning).
+#include "engine/CosWin32.h"
+#include "engine/VorloDevice.h"
+#include "engine/log.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+double cpuSeconds() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? atof(argv[1]) : 10.0;
+    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+    VorloDevice* device = VorloDevice::instance();
+    device->config.x = 40;
+    device->config.y = 40;
+    device->config.title = "frame loop";
+    device->config.inputKind = device->config.gxKind = device->config.sndKind = device->config.ftKind = 1;
+    device->init();
+    Ios* os = device->os;
+
+    using clock = std::chrono::steady_clock;
+    std::vector<double> intervalsMs;
+    intervalsMs.reserve(static_cast<size_t>(seconds * 70) + 16);
+    const clock::time_point start = clock::now();
+    clock::time_point last = start;
+    double cpuStart = cpuSeconds();
+    bool first = true;
+    os->setUpdateFunc([&]() {
+        const clock::time_point now = clock::now();
+        if (first) {
+            first = false;
+            cpuStart = cpuSeconds();
+        } else {
+            intervalsMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        }
+        last = now;
+        return std::chrono::duration<double>(now - start).count() >= seconds;
+    });
+    os->setRenderFunc([]() {});
+    os->run();
+    const double wall = std::chrono::duration<double>(clock::now() - start).count();
+    const double cpu = cpuSeconds() - cpuStart;
+    const int fps = os->getFps();
+    device->release();
+    delete device;
+
+    if (intervalsMs.empty()) {
+        printf("no frames ran\n");
+        return 1;
+    }
+    std::vector<double> sorted = intervalsMs;
+    std::sort(sorted.begin(), sorted.end());
+    auto pct = [&](double p) { return sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * sorted.size()))]; };
+    printf("frames                 %zu in %.2f s (last caption: fps is %d)\n", intervalsMs.size() + 1, wall, fps);
+    printf("frame-start interval   median %.3f ms   p99 %.3f ms   max %.3f ms   min %.3f ms\n", pct(0.5),
+           pct(0.99), sorted.back(), sorted.front());
+    printf("processor time         %.1f ms per second of running\n", 1000.0 * cpu / wall);
+    printf("goal                   median 16 ms, p99 <= 17 ms: %s\n",
+           (pct(0.5) >= 15.5 && pct(0.5) < 17.0 && pct(0.99) <= 17.0) ? "met" : "NOT met");
+    return 0;
+}
