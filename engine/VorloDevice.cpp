@@ -1,6 +1,7 @@
 #include "engine/VorloDevice.h"
 
 #include "engine/CosWin32.h"
+#include "engine/CsndAudiere.h"
 #include "engine/log.h"
 #include "engine/random.h"
 
@@ -51,6 +52,11 @@ void VorloDevice::init() {
         os->setDevice(this);
         os->create(&config);
     }
+    if (config.sndKind == 0) {
+        snd = CsndAudiere::instance();
+        snd->setDevice(this);
+        snd->create();
+    }
     logPrint("info::vorloDevice::all driver created \n");
     randomSeed(0);
     logPrint("//---------------------Engine Init Complete----------------------//\n");
@@ -60,5 +66,6 @@ void VorloDevice::release() {
     logPrint("//------------------------Program Exit--------------------------//\n");
     logPrint("info::vorloDevice::begin release all driver \n");
     releaseDriver(os);
+    releaseDriver(snd);
     logPrint("info::vorloDevice:: all driver released\n");
 }

@@ -4,6 +4,7 @@
 #include "engine/VorloDevice.h"
 #include "engine/fs.h"
 #include "engine/log.h"
+#include "game/world/CsoundBank.h"
 
 namespace {
 CgameApp* g_app = nullptr;
@@ -60,6 +61,7 @@ bool CgameApp::init() {
 bool CgameApp::run() { return os ? os->run() : false; }
 
 bool CgameApp::shutdown() {
+    CsoundBank::instance()->release();
     fsDetachPack(0);
     if (currentState) {
         currentState->leave();
@@ -114,6 +116,7 @@ bool CgameApp::updateCallback() {
     CgameApp* app = g_app;
     if (!app)
         return false;
+    CsoundBank::instance()->frameUpdate();
     app->processRequests();
     if (app->quit)
         return true;
