@@ -1,5 +1,6 @@
 #include "engine/VorloDevice.h"
 
+#include "engine/CinputDI.h"
 #include "engine/CosWin32.h"
 #include "engine/CsndAudiere.h"
 #include "engine/log.h"
@@ -52,6 +53,11 @@ void VorloDevice::init() {
         os->setDevice(this);
         os->create(&config);
     }
+    if (config.inputKind == 0) {
+        input = CinputDI::instance();
+        input->setDevice(this);
+        input->create();
+    }
     if (config.sndKind == 0) {
         snd = CsndAudiere::instance();
         snd->setDevice(this);
@@ -66,6 +72,7 @@ void VorloDevice::release() {
     logPrint("//------------------------Program Exit--------------------------//\n");
     logPrint("info::vorloDevice::begin release all driver \n");
     releaseDriver(os);
+    releaseDriver(input);
     releaseDriver(snd);
     logPrint("info::vorloDevice:: all driver released\n");
 }

@@ -1,5 +1,6 @@
 #include "game/frontend/CgameApp.h"
 
+#include "engine/Iinput.h"
 #include "engine/Ios.h"
 #include "engine/VorloDevice.h"
 #include "engine/fs.h"
@@ -8,6 +9,8 @@
 
 namespace {
 CgameApp* g_app = nullptr;
+// The key code of F4, which ends the program in every state.
+constexpr int32_t kKeyF4 = 0x3E;
 } // namespace
 
 CgameApp* CgameApp::instance() {
@@ -118,6 +121,11 @@ bool CgameApp::updateCallback() {
         return false;
     CsoundBank::instance()->frameUpdate();
     app->processRequests();
+    if (app->input) {
+        app->input->update();
+        if (app->input->isKeyPressed(kKeyF4))
+            return true;
+    }
     if (app->quit)
         return true;
     return app->currentState ? app->currentState->update() : false;
