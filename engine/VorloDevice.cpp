@@ -1,5 +1,6 @@
 #include "engine/VorloDevice.h"
 
+#include "engine/CftFreetype2.h"
 #include "engine/CinputDI.h"
 #include "engine/CosWin32.h"
 #include "engine/CsndAudiere.h"
@@ -63,6 +64,11 @@ void VorloDevice::init() {
         snd->setDevice(this);
         snd->create();
     }
+    if (config.ftKind == 0) {
+        ft = CftFreetype2::instance();
+        ft->setDevice(this);
+        ft->create();
+    }
     logPrint("info::vorloDevice::all driver created \n");
     randomSeed(0);
     logPrint("//---------------------Engine Init Complete----------------------//\n");
@@ -74,5 +80,6 @@ void VorloDevice::release() {
     releaseDriver(os);
     releaseDriver(input);
     releaseDriver(snd);
+    releaseDriver(ft);
     logPrint("info::vorloDevice:: all driver released\n");
 }

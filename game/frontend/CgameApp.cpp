@@ -6,6 +6,7 @@
 #include "engine/fs.h"
 #include "engine/log.h"
 #include "game/world/CsoundBank.h"
+#include "game/world/CuiTextures.h"
 
 namespace {
 CgameApp* g_app = nullptr;
@@ -65,6 +66,7 @@ bool CgameApp::run() { return os ? os->run() : false; }
 
 bool CgameApp::shutdown() {
     CsoundBank::instance()->release();
+    CuiTextures::instance()->releaseAll();
     fsDetachPack(0);
     if (currentState) {
         currentState->leave();
