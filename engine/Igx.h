@@ -7,8 +7,13 @@
 #include <cstdint>
 
 class VorloDevice;
+namespace plat {
+class GpuDevice;
+class GpuSurface;
+} // namespace plat
 
-// A texture handle; 0 is none. Whoever makes a texture frees it.
+// A texture handle; 0 is none. Whoever makes a texture frees it. Textures are
+// rows of exactly their width in 32-bit ARGB texels.
 using gxTexture = uintptr_t;
 
 struct gxVertex {
@@ -36,12 +41,17 @@ struct gxQuad {
 };
 
 // A render target: its texture as made (which can exceed the size asked for)
-// and its own depth surface. The texture is replaced at every device reset.
+// and its own depth surface. The texture is replaced at every device reset,
+// so holders take it again in the restore callback; it is 0 while the
+// target has none (it could not be made).
 struct gxRenderTarget {
     int32_t width = 0;
     int32_t height = 0;
     gxTexture texture = 0;
-    void* depth = nullptr;
+    plat::GpuSurface* depth = nullptr;
+    // The driver's own: what a device reset makes again.
+    bool remakeTexture = false;
+    bool remakeDepth = false;
 };
 
 class Igx {
@@ -79,6 +89,6 @@ public:
     virtual void setPointLight(int32_t index, float x, float y, float z, uint32_t colour) = 0;
     virtual void setSpotLight(int32_t index, float px, float py, float pz, float dx, float dy, float dz,
                               uint32_t colour) = 0;
-    virtual void* getD3DDevice() = 0;
+    virtual plat::GpuDevice* getD3DDevice() = 0;
     virtual void setAlphaBlend(bool on) = 0;
 };

@@ -1,6 +1,7 @@
 #include "engine/VorloDevice.h"
 
 #include "engine/CftFreetype2.h"
+#include "engine/CgxDX9.h"
 #include "engine/CinputDI.h"
 #include "engine/CosWin32.h"
 #include "engine/CsndAudiere.h"
@@ -59,6 +60,11 @@ void VorloDevice::init() {
         input->setDevice(this);
         input->create();
     }
+    if (config.gxKind == 0) {
+        gx = CgxDX9::instance();
+        gx->setDevice(this);
+        gx->create();
+    }
     if (config.sndKind == 0) {
         snd = CsndAudiere::instance();
         snd->setDevice(this);
@@ -79,6 +85,7 @@ void VorloDevice::release() {
     logPrint("info::vorloDevice::begin release all driver \n");
     releaseDriver(os);
     releaseDriver(input);
+    releaseDriver(gx);
     releaseDriver(snd);
     releaseDriver(ft);
     logPrint("info::vorloDevice:: all driver released\n");

@@ -35,6 +35,7 @@ struct State {
     std::deque<MSG> queue;
     EventSource* source = nullptr;
     std::vector<std::pair<SdlEventObserver, void*>> observers;
+    std::vector<std::pair<WindowGoneObserver, void*>> goneObservers;
     bool headless = false;
     bool videoUp = false;
 };
@@ -196,6 +197,9 @@ bool destroyWindow(HWND hwnd) {
         return false;
     hwnd->destroying = true;
     sendMessage(hwnd, WM_DESTROY, 0, 0);
+    auto gone = st().goneObservers;
+    for (auto& o : gone)
+        o.first(hwnd, o.second);
     if (hwnd->sdl) {
         ThirdPartyAllocations scope;
         SDL_DestroyWindow(hwnd->sdl);
@@ -383,6 +387,13 @@ void addSdlEventObserver(SdlEventObserver fn, void* context) { st().observers.em
 
 void removeSdlEventObserver(SdlEventObserver fn, void* context) {
     auto& o = st().observers;
+    o.erase(std::remove(o.begin(), o.end(), std::make_pair(fn, context)), o.end());
+}
+
+void addWindowGoneObserver(WindowGoneObserver fn, void* context) { st().goneObservers.emplace_back(fn, context); }
+
+void removeWindowGoneObserver(WindowGoneObserver fn, void* context) {
+    auto& o = st().goneObservers;
     o.erase(std::remove(o.begin(), o.end(), std::make_pair(fn, context)), o.end());
 }
 

@@ -125,6 +125,12 @@ using SdlEventObserver = void (*)(const SDL_Event& ev, void* context);
 void addSdlEventObserver(SdlEventObserver fn, void* context);
 void removeSdlEventObserver(SdlEventObserver fn, void* context);
 
+// Told right before a window's SDL window is destroyed (the graphics
+// stand-in lets go of its context then).
+using WindowGoneObserver = void (*)(HWND hwnd, void* context);
+void addWindowGoneObserver(WindowGoneObserver fn, void* context);
+void removeWindowGoneObserver(WindowGoneObserver fn, void* context);
+
 // Headless windows: records only, no SDL window (the tests' window).
 void setHeadless(bool headless);
 bool headless();

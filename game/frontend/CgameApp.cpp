@@ -1,5 +1,6 @@
 #include "game/frontend/CgameApp.h"
 
+#include "engine/Igx.h"
 #include "engine/Iinput.h"
 #include "engine/Ios.h"
 #include "engine/VorloDevice.h"
@@ -135,6 +136,13 @@ bool CgameApp::updateCallback() {
 
 void CgameApp::renderCallback() {
     CgameApp* app = g_app;
-    if (app && app->currentState)
+    if (!app)
+        return;
+    if (app->currentState) {
         app->currentState->render();
+    } else if (app->gx) {
+        // No state to draw the frame: the window still shows an empty one.
+        app->gx->beginScene(0xFF000000u);
+        app->gx->endScene();
+    }
 }
