@@ -1,14 +1,18 @@
+#include "engine/CgxDX9.h"
 #include "engine/CosWin32.h"
 #include "engine/CvorloAni.h"
 #include "engine/VorloDevice.h"
+#include "platform/gpu.h"
 #include "platform/window.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/png_file.h"
 #include "tests/support/scratch.h"
 #include "tools/aniFormat.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -555,4 +559,116 @@ TEST_F(Animation, BadIndexIsLoggedAndTheSequenceGoesOn) {
     EXPECT_EQ(ani.currentStep, step);
     ani.render(0, 0);
     EXPECT_EQ(ani.currentStep, &ani.sequences[0].frames[1]);
+}
+
+// ------------------------------------------------------------------ drawing
+namespace {
+
+// The device with the OS driver and the graphics driver on its recording back end.
+class AnimationDrawing : public Animation {
+protected:
+    void SetUp() override {
+        plat::setHeadless(true);
+        plat::setGpuBackend(plat::GpuBackend::Recording);
+        device = VorloDevice::instance();
+        device->config.inputKind = device->config.sndKind = device->config.ftKind = 1;
+        device->init();
+        gx = CgxDX9::current();
+        ASSERT_NE(gx, nullptr);
+        gpu = gx->getD3DDevice();
+        gpu->setRecordVertices(true);
+        gpu->clearRecord();
+    }
+    void TearDown() override {
+        for (gxTexture t : textures)
+            gx->freeTexture(t);
+        Animation::TearDown();
+    }
+    gxTexture texture(int32_t w, int32_t h) {
+        textures.push_back(gx->createTexture(w, h));
+        return textures.back();
+    }
+    // The quads drawn in one scene, in order.
+    std::vector<gxQuad> drawn(CvorloAni& ani, float x, float y) {
+        gpu->clearRecord();
+        gx->beginScene(0);
+        ani.render(x, y);
+        gx->endScene();
+        std::vector<gxQuad> out;
+        for (const auto& d : gpu->draws()) {
+            const auto* v = reinterpret_cast<const gxVertex*>(gpu->recordedVertices(d));
+            for (uint32_t q = 0; v && q < d.primitives / 2; ++q) {
+                gxQuad quad;
+                std::memcpy(quad.v, v + 4 * q, sizeof quad.v);
+                quad.texture = reinterpret_cast<gxTexture>(d.texture);
+                out.push_back(quad);
+            }
+        }
+        return out;
+    }
+
+    CgxDX9* gx = nullptr;
+    plat::GpuDevice* gpu = nullptr;
+    std::vector<gxTexture> textures;
+};
+
+} // namespace
+
+TEST_F(AnimationDrawing, OneQuadPerBitWithTheGivenTexture) {
+    tbxtest::writeFile("a.ini", aniFormat::toIni(fixture()));
+    const gxTexture t = texture(128, 64);
+    CvorloAni ani;
+    ani.setTexture(t);
+    EXPECT_EQ(ani.textureWidth, 128.0f);
+    EXPECT_EQ(ani.textureHeight, 64.0f);
+    ASSERT_TRUE(ani.load("a.ini"));
+    at(1.0f);
+    ani.play(0);
+    const std::vector<gxQuad> quads = drawn(ani, 100, 200);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_EQ(gpu->draws().size(), 1u); // one texture, one blend: one run
+    EXPECT_EQ(quads[0].texture, t);
+    EXPECT_FLOAT_EQ(quads[0].v[0].x, 96.75f);
+    EXPECT_FLOAT_EQ(quads[0].v[2].y, 211.5f);
+    EXPECT_FLOAT_EQ(quads[0].v[1].u, 0.375f);
+    EXPECT_EQ(quads[0].v[1].colour, 0x80FFFFFFu);
+    EXPECT_FLOAT_EQ(quads[0].v[0].z, 0.5f);
+    EXPECT_EQ(gpu->draws()[0].destBlend, plat::gpuValue(plat::GpuBlend::InvSrcAlpha));
+
+    // Not yet played, or emptied: nothing drawn.
+    CvorloAni idle;
+    idle.setTexture(t);
+    ASSERT_TRUE(idle.load("a.ini"));
+    EXPECT_TRUE(drawn(idle, 0, 0).empty());
+}
+
+TEST_F(AnimationDrawing, TheFilesOwnTextureReplacesTheGivenOne) {
+    aniFormat::animation a = fixture();
+    a.texture = "pic.png";
+    tbxtest::writeFile("own.ini", aniFormat::toIni(a));
+    tbxtest::writeFile("pic.png", tbxtest::makePng(tbxtest::testPattern(100, 30), 100, 30));
+    const gxTexture given = texture(16, 16);
+    CvorloAni ani;
+    ani.setTexture(given);
+    ASSERT_TRUE(ani.load("own.ini"));
+    ASSERT_NE(ani.texture, given);
+    textures.push_back(ani.texture); // nothing in the engine frees it; the test does
+    EXPECT_EQ(ani.textureWidth, 128.0f); // the picture in a power-of-two texture
+    EXPECT_EQ(ani.textureHeight, 32.0f);
+    for (const staticBit& b : ani.staticFrames[0].bits)
+        EXPECT_EQ(b.quad.texture, ani.texture);
+    EXPECT_FLOAT_EQ(ani.staticFrames[0].bits[0].quad.v[1].u, 48.0f / 128.0f);
+
+    // A later texture changes the size increments use, not the loaded bits.
+    const gxTexture later = texture(256, 256);
+    ani.setTexture(later);
+    at(1.0f);
+    ani.play(0);
+    at(1.5f);
+    ani.render(0, 0);
+    at(1.52f);
+    const std::vector<gxQuad> quads = drawn(ani, 0, 0);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_NE(quads[0].texture, later);
+    EXPECT_FLOAT_EQ(quads[0].v[0].u, ani.bitRect[0][0] / 256.0f);
 }
