@@ -72,7 +72,6 @@ private:
     bool audioInit_ = false;
     std::mutex mutex_; // the play state of every voice
     std::vector<std::shared_ptr<Voice>> voices_;
-    std::vector<float> accumulator_;
     struct Decoder;
     std::unique_ptr<Decoder> decoder_;
 };

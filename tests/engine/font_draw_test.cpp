@@ -1,7 +1,6 @@
 // Text drawn into textures of the graphics driver on the recording back end,
 // whose textures keep their texels in memory.
 #include "engine/CftFreetype2.h"
-#include "engine/CgxDX9.h"
 #include "engine/VorloDevice.h"
 #include "platform/audio.h"
 #include "platform/gpu.h"
