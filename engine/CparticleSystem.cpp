@@ -39,9 +39,11 @@ uint32_t channel(float v) {
 float invSqrt(float d) {
     int32_t i;
     std::memcpy(&i, &d, sizeof i);
-    i = 0x5f3759df - (i >> 1);
+    // Unsigned, so that no bit pattern (not a number, a negative zero)
+    // overflows.
+    const uint32_t bits = 0x5f3759dfu - static_cast<uint32_t>(i >> 1);
     float y;
-    std::memcpy(&y, &i, sizeof y);
+    std::memcpy(&y, &bits, sizeof y);
     return y * (1.5f - 0.4999f * d * y * y);
 }
 

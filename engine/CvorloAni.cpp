@@ -12,8 +12,10 @@
 
 namespace {
 
-// Larger tables than this are taken for a damaged file.
+// Larger tables than this, or more entries in all, are taken for a damaged
+// file (and would take too long to read).
 constexpr int32_t kMaxTableSize = 65536;
+constexpr int64_t kMaxEntries = 65536;
 
 // Section and key names are formatted into buffers of this size (the
 // largest name, three indices below the table limit, takes 28).
@@ -32,11 +34,14 @@ uint32_t wrappedAlpha(float alpha) {
 }
 
 // Reads one table's count; false for a missing (-1 by default), negative or
-// too large one.
+// too large one, or one that takes the file's entries past their limit.
 bool readCount(const char* file, const char* section, const char* key, int32_t defaultValue, int32_t max,
-               int32_t& out) {
+               int32_t& out, int64_t& entries) {
     out = iniReadInt(file, section, key, defaultValue);
-    return out >= 0 && out <= max;
+    if (out < 0 || out > max)
+        return false;
+    entries += out;
+    return entries <= kMaxEntries;
 }
 
 } // namespace
@@ -110,10 +115,11 @@ bool CvorloAni::loadIni(const char* fileName) {
             setTexture(gx->loadTexture(tex.c_str()));
     }
 
+    int64_t entries = 0;
     int32_t nSeq = 0, nStatic = 0;
-    if (!readCount(file, "global", "num_aniIndex", -1, kMaxTableSize, nSeq))
+    if (!readCount(file, "global", "num_aniIndex", -1, kMaxTableSize, nSeq, entries))
         return fail("num_aniIndex of " + name + " is missing or out of range");
-    if (!readCount(file, "global", "num_staticFrame", -1, kMaxTableSize, nStatic))
+    if (!readCount(file, "global", "num_staticFrame", -1, kMaxTableSize, nStatic, entries))
         return fail("num_staticFrame of " + name + " is missing or out of range");
 
     std::vector<staticFrame> frames(static_cast<size_t>(nStatic));
@@ -124,10 +130,10 @@ bool CvorloAni::loadIni(const char* fileName) {
         sf.offsetX = static_cast<float>(iniReadInt(file, section, "offset_x", 0));
         sf.offsetY = static_cast<float>(iniReadInt(file, section, "offset_y", 0));
         int32_t nBits = 0, nRects = 0, nBalls = 0;
-        if (!readCount(file, section, "num_staticBit", -1, vorloAniMaxBits, nBits))
+        if (!readCount(file, section, "num_staticBit", -1, vorloAniMaxBits, nBits, entries))
             return fail(std::string(section) + " of " + name + ": num_staticBit is missing or not 0 to 16");
-        if (!readCount(file, section, "num_cdRect", 0, kMaxTableSize, nRects) ||
-            !readCount(file, section, "num_cdBall", 0, kMaxTableSize, nBalls))
+        if (!readCount(file, section, "num_cdRect", 0, kMaxTableSize, nRects, entries) ||
+            !readCount(file, section, "num_cdBall", 0, kMaxTableSize, nBalls, entries))
             return fail(std::string(section) + " of " + name + ": bad num_cdRect or num_cdBall");
         sf.bitCount = nBits;
         for (int32_t j = 0; j < nRects; ++j) {
@@ -173,7 +179,7 @@ bool CvorloAni::loadIni(const char* fileName) {
         aniIndex& seq = seqs[static_cast<size_t>(i)];
         snprintf(section, sizeof section, "aniIndex%d", i);
         seq.id = iniReadInt(file, section, "id", -1);
-        if (!readCount(file, section, "num_dynamicFrame", -1, kMaxTableSize, seq.frameCount))
+        if (!readCount(file, section, "num_dynamicFrame", -1, kMaxTableSize, seq.frameCount, entries))
             return fail(std::string(section) + " of " + name + ": num_dynamicFrame is missing or out of range");
         seq.frames.resize(static_cast<size_t>(seq.frameCount));
         for (int32_t j = 0; j < seq.frameCount; ++j) {
@@ -191,7 +197,7 @@ bool CvorloAni::loadIni(const char* fileName) {
             if (step.nextId != -1 && (step.nextId < 0 || step.nextId >= seq.frameCount))
                 return fail(std::string(section) + " of " + name + ": m_nextId " + std::to_string(step.nextId) +
                             " names no step of its sequence");
-            if (!readCount(file, section, "num_dynamicInfo", 0, kMaxTableSize, step.infoCount))
+            if (!readCount(file, section, "num_dynamicInfo", 0, kMaxTableSize, step.infoCount, entries))
                 return fail(std::string(section) + " of " + name + ": bad num_dynamicInfo");
             step.infos.resize(static_cast<size_t>(step.infoCount));
             for (int32_t k = 0; k < step.infoCount; ++k) {

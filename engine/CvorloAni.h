@@ -23,7 +23,8 @@
 // looked up.
 //
 // A file that cannot be opened, a count that is missing, negative or too large
-// (more than 16 bits in a frame), or a position that names no static frame or
+// (more than 16 bits in a frame, more than 65536 entries in the whole file),
+// or a position that names no static frame or
 // no step of its sequence is reported with an "ERROR::VORLOANI::" line and
 // leaves the animation empty: it then draws nothing.
 #include "engine/CcdShape.h"

@@ -281,6 +281,13 @@ TEST_F(Animation, BadFilesGiveAnEmptyAnimationAndAnError) {
     edit("next step below -1", "m_nextId=1\n", "m_nextId=-2\n", "m_nextId -2");
     edit("negative increment count", "num_dynamicInfo=2\n", "num_dynamicInfo=-1\n", "num_dynamicInfo");
     cases.push_back({"missing file", "", "cannot open anifile"});
+    {
+        // Small tables that add up to too many entries.
+        std::string text = "[global]\nnum_aniIndex=0\nnum_staticFrame=2\n";
+        for (int i = 0; i < 2; ++i)
+            text += "[staticFrame" + std::to_string(i) + "]\nnum_staticBit=0\nnum_cdRect=40000\n";
+        cases.push_back({"too many entries in all", text, "staticFrame1 of"});
+    }
 
     for (size_t n = 0; n < cases.size(); ++n) {
         const Case& c = cases[n];
