@@ -6,8 +6,12 @@
 #include "platform/input_keys.h"
 #include "platform/timer.h"
 #include "platform/window.h"
+#include "tests/support/scratch.h"
+#include "tests/support/x11_session.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -124,4 +128,26 @@ TEST_F(XdotoolKeys, HeldKeyStaysDownUntilReleased) {
     }
     EXPECT_TRUE(released);
     EXPECT_FALSE(device->input->isKeyDown(plat::DIK_Z));
+}
+
+// The game itself, as a player starts it: F4 ends it in any state.
+TEST(GameKeys, F4EndsTheGame) {
+    tbxtest::X11Session x;
+    ASSERT_TRUE(x.connected()) << "no X server (run under xvfb-run)";
+    const char* const unset[] = {"SDL_VIDEODRIVER", nullptr};
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const int pid = tbxtest::spawnIn(std::string(TBX_BINARY_DIR) + "/tembrix0-stg", cwd, unset);
+    ASSERT_GT(pid, 0);
+    const unsigned long w = x.waitForWindow("TEMBRIX0-stg", 15000);
+    ASSERT_NE(w, 0u) << "the game's window did not appear";
+    // Wait for the frame loop (the caption changes once a second), so the
+    // key arrives while frames run.
+    for (int i = 0; i < 200 && x.title(w).rfind("fps is ", 0) != 0; ++i)
+        usleep(50000);
+    ASSERT_EQ(std::system(("xdotool key --window " + std::to_string(w) + " F4 >/dev/null 2>&1").c_str()), 0);
+    EXPECT_EQ(tbxtest::waitForExit(pid, 15000), 0) << "F4 did not end the game";
+    const std::string log = tbxtest::readFile("debug_console");
+    EXPECT_NE(log.find("info::Input::DI::input create complete!\n"), std::string::npos);
+    EXPECT_NE(log.find("info::OS::WIN32::end os!\n"), std::string::npos);
 }
