@@ -11,10 +11,12 @@
 //  - the cull modes name the winding on the screen, whatever the target;
 //  - a missing texture reads as opaque white;
 //  - render-target textures have no alpha (sampling gives 1);
-//  - the alpha test compares in 8-bit steps;
 //  - a clear fills the viewport and writes depth whatever the depth-write state.
-// Presenting does not wait for the vertical retrace.
+// Presenting does not wait for the vertical retrace. The OpenGL driver keeps
+// allocations of its own until the process ends, so every call into it runs
+// inside a ThirdPartyAllocations scope.
 #include "platform/gpu_renderer.h"
+#include "platform/leak_scope.h"
 
 #include <SDL2/SDL.h>
 #include <GL/gl.h>
@@ -102,25 +104,10 @@ GLenum glCmp(uint32_t c) {
     return GL_ALWAYS;
 }
 
-// The alpha reference (0..255) as OpenGL compares it in floating point: half
-// a step below or above, so that the 8-bit comparison comes out as intended.
-float alphaReference(uint32_t func, uint32_t ref) {
-    const float r = static_cast<float>(std::min(ref, 255u));
-    float v = r;
-    switch (static_cast<GpuCmp>(func)) {
-    case GpuCmp::GreaterEqual:
-    case GpuCmp::Less:
-        v = r - 0.5f;
-        break;
-    case GpuCmp::Greater:
-    case GpuCmp::LessEqual:
-        v = r + 0.5f;
-        break;
-    default:
-        break;
-    }
-    return std::max(0.0f, std::min(255.0f, v)) / 255.0f;
-}
+// The alpha reference (0..255) in OpenGL's 0..1. Some drivers compare in
+// 8-bit steps, so it must be exactly a step: the texture and vertex alphas
+// are steps too.
+float alphaReference(uint32_t ref) { return static_cast<float>(std::min(ref, 255u)) / 255.0f; }
 
 GLenum glArg(uint32_t a) { return static_cast<GpuTextureArg>(a) == GpuTextureArg::Texture ? GL_TEXTURE : GL_PRIMARY_COLOR; }
 
@@ -129,6 +116,7 @@ public:
     ~OpenGlRenderer() override { detach(); }
 
     bool open(GpuDevice* device, const GpuPresentParams& params) override {
+        ThirdPartyAllocations scope;
         window_ = sdlWindow(params.window);
         if (!window_)
             return false;
@@ -184,6 +172,7 @@ public:
     bool attached() const override { return attached_; }
 
     bool makeTexture(GpuTexture& t) override {
+        ThirdPartyAllocations scope;
         if (!current())
             return !t.isRenderTarget();
         GLuint name = 0;
@@ -216,6 +205,7 @@ public:
     }
 
     void uploadTexture(GpuTexture& t) override {
+        ThirdPartyAllocations scope;
         const GpuRect& r = t.dirty;
         if (!t.rendererHandle || !t.texels() || r.left >= r.right || r.top >= r.bottom || !current())
             return;
@@ -232,6 +222,7 @@ public:
     }
 
     void dropTexture(GpuTexture& t) override {
+        ThirdPartyAllocations scope;
         if (!t.rendererHandle)
             return;
         GLuint name = static_cast<GLuint>(t.rendererHandle);
@@ -245,6 +236,7 @@ public:
     }
 
     bool makeDepth(GpuSurface& s) override {
+        ThirdPartyAllocations scope;
         if (!current())
             return false;
         GLuint name = 0;
@@ -264,6 +256,7 @@ public:
     }
 
     void dropDepth(GpuSurface& s) override {
+        ThirdPartyAllocations scope;
         if (!s.rendererHandle)
             return;
         GLuint name = static_cast<GLuint>(s.rendererHandle);
@@ -275,6 +268,7 @@ public:
     }
 
     void uploadIndices(GpuIndexBuffer& b) override {
+        ThirdPartyAllocations scope;
         if (!current())
             return;
         GLuint name = static_cast<GLuint>(b.rendererHandle);
@@ -288,6 +282,7 @@ public:
     }
 
     void dropIndices(GpuIndexBuffer& b) override {
+        ThirdPartyAllocations scope;
         if (!b.rendererHandle)
             return;
         GLuint name = static_cast<GLuint>(b.rendererHandle);
@@ -300,6 +295,7 @@ public:
     }
 
     void clear(const GpuDevice::State& s, uint32_t flags, uint32_t colour, float z) override {
+        ThirdPartyAllocations scope;
         if (!current() || !bindTarget(s))
             return;
         applyViewport(s.viewport);
@@ -328,6 +324,7 @@ public:
 
     void draw(const GpuDevice::State& s, int32_t baseVertex, uint32_t, uint32_t, uint32_t startIndex,
               uint32_t primitives) override {
+        ThirdPartyAllocations scope;
         if (!current() || !bindTarget(s))
             return;
         if (s.serial != appliedSerial_ || !appliedValid_)
@@ -348,6 +345,7 @@ public:
     }
 
     void present(std::vector<uint32_t>* capture, uint32_t& width, uint32_t& height) override {
+        ThirdPartyAllocations scope;
         if (!current())
             return;
         if (capture) {
@@ -371,6 +369,7 @@ public:
     }
 
     bool reset(const GpuPresentParams& params) override {
+        ThirdPartyAllocations scope;
         if (!current())
             return false;
         backWidth_ = params.width;
@@ -380,6 +379,7 @@ public:
     }
 
     bool readTexels(const GpuTexture& t, std::vector<uint32_t>& out) override {
+        ThirdPartyAllocations scope;
         if (!t.rendererHandle || !current())
             return false;
         const GLuint name = static_cast<GLuint>(t.rendererHandle);
@@ -393,6 +393,7 @@ public:
     void detach() override {
         if (!attached_)
             return;
+        ThirdPartyAllocations scope;
         attached_ = false;
         removeWindowGoneObserver(&OpenGlRenderer::windowGone, this);
         if (context_) {
@@ -508,7 +509,7 @@ private:
             enable(GL_ALPHA_TEST, rsv(GpuRenderState::AlphaTestEnable) != 0);
         if (changedRs(GpuRenderState::AlphaRef) || changedRs(GpuRenderState::AlphaFunc))
             glAlphaFunc(glCmp(rsv(GpuRenderState::AlphaFunc)),
-                        alphaReference(rsv(GpuRenderState::AlphaFunc), rsv(GpuRenderState::AlphaRef)));
+                        alphaReference(rsv(GpuRenderState::AlphaRef)));
         if (changedRs(GpuRenderState::AlphaBlendEnable))
             enable(GL_BLEND, rsv(GpuRenderState::AlphaBlendEnable) != 0);
         if (changedRs(GpuRenderState::SrcBlend) || changedRs(GpuRenderState::DestBlend))
