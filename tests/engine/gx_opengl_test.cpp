@@ -1,6 +1,7 @@
 // The graphics driver on the OpenGL back end (SDL's offscreen driver): what
 // the quads put on the screen, read back pixel by pixel.
 #include "engine/CgxDX9.h"
+#include "engine/Csprite.h"
 #include "engine/Ios.h"
 #include "engine/VorloDevice.h"
 #include "platform/gpu.h"
@@ -251,6 +252,33 @@ TEST_F(GxOpenGl, QuadsWhoseCornersRunCounterClockwiseAreCulledOnEveryTarget) {
     EXPECT_EQ(texels[40 * 64 + 40], 0xFFFF0000u);
     gx->freeRenderTarget(rt);
     gx->freeTexture(red);
+}
+
+TEST_F(GxOpenGl, ASpriteWithExactlyOneNegativeScaleIsNotDrawn) {
+    // Left half red, right half green: a half turn shows green on the left.
+    const gxTexture t = texture(2, 1, {0xFFFF0000u, 0xFF00FF00u});
+    Csprite s(t, 0, 0, 2, 1);
+    s.hotX = 1.0f;
+    s.hotY = 0.5f;
+    const struct {
+        float hs, vs;
+        bool drawn;
+        uint32_t left;
+    } cases[] = {{20, 20, true, 0xFFFF0000u},
+                 {-20, 20, false, 0},
+                 {20, -20, false, 0},
+                 {-20, -20, true, 0xFF00FF00u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hs << " " << c.vs);
+        s.hscale = c.hs;
+        s.vscale = c.vs;
+        gx->beginScene(0xFF000000u);
+        s.render(400, 300);
+        gx->endScene();
+        EXPECT_EQ(pixel(390, 300), c.drawn ? c.left : 0xFF000000u);
+        EXPECT_EQ(pixel(410, 300), c.drawn ? (c.left == 0xFFFF0000u ? 0xFF00FF00u : 0xFFFF0000u) : 0xFF000000u);
+    }
+    gx->freeTexture(t);
 }
 
 TEST_F(GxOpenGl, TexturesWrittenAfterTheyAreDrawnShowTheirNewTexels) {
