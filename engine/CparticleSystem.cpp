@@ -1,5 +1,6 @@
 #include "engine/CparticleSystem.h"
 
+#include "engine/Csprite.h"
 #include "engine/Ios.h"
 #include "engine/VorloDevice.h"
 #include "engine/fs.h"
@@ -215,4 +216,18 @@ void CparticleSystem::update() {
 
 uint32_t CparticleSystem::packColour(const float colour[4]) {
     return (channel(colour[3]) << 24) + (channel(colour[0]) << 16) + (channel(colour[1]) << 8) + channel(colour[2]);
+}
+
+void CparticleSystem::render() {
+    Csprite* sprite = info.sprite;
+    if (!sprite)
+        return;
+    const uint32_t remembered = sprite->colours[0];
+    for (int32_t i = 0; i < particleCount; ++i) {
+        const particle& p = particles[i];
+        sprite->setColour(packColour(p.colour), -1);
+        sprite->renderEx(p.location.x, p.location.y, p.spin * p.age, p.size, p.size);
+    }
+    // All four corners take corner 0's colour from before.
+    sprite->setColour(remembered, -1);
 }

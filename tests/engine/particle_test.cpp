@@ -1,7 +1,10 @@
+#include "engine/CgxDX9.h"
 #include "engine/CosWin32.h"
 #include "engine/CparticleSystem.h"
+#include "engine/Csprite.h"
 #include "engine/VorloDevice.h"
 #include "engine/random.h"
+#include "platform/gpu.h"
 #include "platform/window.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scratch.h"
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -427,4 +431,116 @@ TEST(ParticleMath, InverseSquareRootIsClose) {
         const float exact = 1.0f / std::sqrt(d);
         EXPECT_NEAR(invSqrt(d) / exact, 1.0f, 2e-3) << d;
     }
+}
+
+// ------------------------------------------------------------------ drawing
+namespace {
+
+class ParticleDrawing : public Particles {
+protected:
+    void SetUp() override {
+        plat::setHeadless(true);
+        plat::setGpuBackend(plat::GpuBackend::Recording);
+        device = VorloDevice::instance();
+        device->config.inputKind = device->config.sndKind = device->config.ftKind = 1;
+        device->init();
+        gx = CgxDX9::current();
+        ASSERT_NE(gx, nullptr);
+        gpu = gx->getD3DDevice();
+        gpu->setRecordVertices(true);
+        texture = gx->createTexture(32, 32);
+        sprite = new Csprite(texture, 0, 0, 32, 32);
+        sprite->hotX = sprite->hotY = 16.0f;
+        sprite->quad.blend = 0;
+    }
+    void TearDown() override {
+        delete sprite;
+        gx->freeTexture(texture);
+        Particles::TearDown();
+    }
+    std::vector<std::array<gxVertex, 4>> drawn(CparticleSystem& ps) {
+        gpu->clearRecord();
+        gx->beginScene(0);
+        ps.render();
+        gx->endScene();
+        std::vector<std::array<gxVertex, 4>> out;
+        for (const auto& d : gpu->draws()) {
+            const auto* v = reinterpret_cast<const gxVertex*>(gpu->recordedVertices(d));
+            for (uint32_t q = 0; v && q < d.primitives / 2; ++q) {
+                std::array<gxVertex, 4> quad;
+                std::memcpy(quad.data(), v + 4 * q, sizeof(gxVertex) * 4);
+                out.push_back(quad);
+            }
+        }
+        return out;
+    }
+
+    CgxDX9* gx = nullptr;
+    plat::GpuDevice* gpu = nullptr;
+    gxTexture texture = 0;
+    Csprite* sprite = nullptr;
+};
+
+} // namespace
+
+TEST_F(ParticleDrawing, EveryParticleIsTheSharedSpriteInItsOwnColour) {
+    tbxtest::writeFile("p.psi", psiFormat::encode(steady(0)));
+    CparticleSystem ps("p.psi", sprite);
+    ps.particleCount = 2;
+    particle& a = ps.particles[0];
+    a.location = vec2{100, 50};
+    a.size = 0.5f;
+    a.spin = 0.0f;
+    a.colour[0] = 1.0f; // red
+    a.colour[3] = 1.0f;
+    particle& b = ps.particles[1];
+    b.location = vec2{10, 20};
+    b.size = 2.0f;
+    b.spin = 2.0f;
+    b.age = kPi / 4; // turned by spin x age = pi/2
+    b.colour[2] = 0.5f;
+    b.colour[3] = 0.5f;
+    sprite->setColour(0x11223344u, 0);
+    sprite->setColour(0x55667788u, 2);
+
+    const auto quads = drawn(ps);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_EQ(gpu->draws().size(), 1u); // one sprite: one run
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(quads[0][k].colour, 0xFFFF0000u) << k;
+        EXPECT_EQ(quads[1][k].colour, 0x7F00007Fu) << k;
+    }
+    // Half size about the hot spot: 16 by 16 around (100, 50).
+    EXPECT_FLOAT_EQ(quads[0][0].x, 92.0f);
+    EXPECT_FLOAT_EQ(quads[0][0].y, 42.0f);
+    EXPECT_FLOAT_EQ(quads[0][2].x, 108.0f);
+    // Twice the size, a quarter turn: corner 0 (-32, -32) lands at (10 + 32, 20 - 32).
+    EXPECT_NEAR(quads[1][0].x, 42.0f, 1e-3);
+    EXPECT_NEAR(quads[1][0].y, -12.0f, 1e-3);
+
+    // Afterwards every corner has corner 0's former colour.
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(sprite->colours[k], 0x11223344u) << k;
+        EXPECT_EQ(sprite->quad.v[k].colour, 0x11223344u) << k;
+    }
+    // No particles: nothing drawn, the colour still spread.
+    ps.stop(true);
+    sprite->setColour(0xFFFFFFFFu, 1);
+    EXPECT_TRUE(drawn(ps).empty());
+    EXPECT_EQ(sprite->colours[1], 0x11223344u);
+}
+
+TEST_F(ParticleDrawing, AnEmitterFiredAndRunFor500ParticlesDrawsThemAll) {
+    psiFormat::record r = steady(1000);
+    r.speedMin = 10;
+    r.speedMax = 50;
+    r.spread = 2 * kPi;
+    tbxtest::writeFile("p.psi", psiFormat::encode(r));
+    CparticleSystem ps("p.psi", sprite);
+    ps.fireAt(224, 300);
+    step(0.1f);
+    for (int i = 0; i < 6; ++i)
+        ps.update();
+    EXPECT_EQ(ps.particleCount, particleMax);
+    EXPECT_EQ(drawn(ps).size(), static_cast<size_t>(particleMax));
 }
