@@ -6,13 +6,13 @@
 #include "platform/window.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_file.h"
+#include "tests/support/recorded_quads.h"
 #include "tests/support/scratch.h"
 #include "tools/aniFormat.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include <string>
 #include <vector>
@@ -601,17 +601,7 @@ protected:
         gx->beginScene(0);
         ani.render(x, y);
         gx->endScene();
-        std::vector<gxQuad> out;
-        for (const auto& d : gpu->draws()) {
-            const auto* v = reinterpret_cast<const gxVertex*>(gpu->recordedVertices(d));
-            for (uint32_t q = 0; v && q < d.primitives / 2; ++q) {
-                gxQuad quad;
-                std::memcpy(quad.v, v + 4 * q, sizeof quad.v);
-                quad.texture = reinterpret_cast<gxTexture>(d.texture);
-                out.push_back(quad);
-            }
-        }
-        return out;
+        return tbxtest::recordedQuads(*gpu);
     }
 
     CgxDX9* gx = nullptr;

@@ -7,12 +7,12 @@
 #include "platform/gpu.h"
 #include "platform/window.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recorded_quads.h"
 #include "tests/support/scratch.h"
 #include "tools/psiFormat.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -458,21 +458,12 @@ protected:
         gx->freeTexture(texture);
         Particles::TearDown();
     }
-    std::vector<std::array<gxVertex, 4>> drawn(CparticleSystem& ps) {
+    std::vector<gxQuad> drawn(CparticleSystem& ps) {
         gpu->clearRecord();
         gx->beginScene(0);
         ps.render();
         gx->endScene();
-        std::vector<std::array<gxVertex, 4>> out;
-        for (const auto& d : gpu->draws()) {
-            const auto* v = reinterpret_cast<const gxVertex*>(gpu->recordedVertices(d));
-            for (uint32_t q = 0; v && q < d.primitives / 2; ++q) {
-                std::array<gxVertex, 4> quad;
-                std::memcpy(quad.data(), v + 4 * q, sizeof(gxVertex) * 4);
-                out.push_back(quad);
-            }
-        }
-        return out;
+        return tbxtest::recordedQuads(*gpu);
     }
 
     CgxDX9* gx = nullptr;
@@ -507,16 +498,16 @@ TEST_F(ParticleDrawing, EveryParticleIsTheSharedSpriteInItsOwnColour) {
     ASSERT_EQ(quads.size(), 2u);
     EXPECT_EQ(gpu->draws().size(), 1u); // one sprite: one run
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(quads[0][k].colour, 0xFFFF0000u) << k;
-        EXPECT_EQ(quads[1][k].colour, 0x7F00007Fu) << k;
+        EXPECT_EQ(quads[0].v[k].colour, 0xFFFF0000u) << k;
+        EXPECT_EQ(quads[1].v[k].colour, 0x7F00007Fu) << k;
     }
     // Half size about the hot spot: 16 by 16 around (100, 50).
-    EXPECT_FLOAT_EQ(quads[0][0].x, 92.0f);
-    EXPECT_FLOAT_EQ(quads[0][0].y, 42.0f);
-    EXPECT_FLOAT_EQ(quads[0][2].x, 108.0f);
+    EXPECT_FLOAT_EQ(quads[0].v[0].x, 92.0f);
+    EXPECT_FLOAT_EQ(quads[0].v[0].y, 42.0f);
+    EXPECT_FLOAT_EQ(quads[0].v[2].x, 108.0f);
     // Twice the size, a quarter turn: corner 0 (-32, -32) lands at (10 + 32, 20 - 32).
-    EXPECT_NEAR(quads[1][0].x, 42.0f, 1e-3);
-    EXPECT_NEAR(quads[1][0].y, -12.0f, 1e-3);
+    EXPECT_NEAR(quads[1].v[0].x, 42.0f, 1e-3);
+    EXPECT_NEAR(quads[1].v[0].y, -12.0f, 1e-3);
 
     // Afterwards every corner has corner 0's former colour.
     for (int k = 0; k < 4; ++k) {
