@@ -145,7 +145,10 @@ TEST(GameKeys, F4EndsTheGame) {
     // key arrives while frames run.
     for (int i = 0; i < 200 && x.title(w).rfind("fps is ", 0) != 0; ++i)
         usleep(50000);
-    ASSERT_EQ(std::system(("xdotool key --window " + std::to_string(w) + " F4 >/dev/null 2>&1").c_str()), 0);
+    // xdotool may report an error: the game can end, and its window go,
+    // between the press and the release it sends.
+    const int sent = std::system(("xdotool key --window " + std::to_string(w) + " F4 >/dev/null 2>&1").c_str());
+    (void)sent;
     EXPECT_EQ(tbxtest::waitForExit(pid, 15000), 0) << "F4 did not end the game";
     const std::string log = tbxtest::readFile("debug_console");
     EXPECT_NE(log.find("info::Input::DI::input create complete!\n"), std::string::npos);
