@@ -298,18 +298,13 @@ void CgxDX9::flushQueue() {
     queuedQuads = 0;
 }
 
-void CgxDX9::beginScene(uint32_t clearColour) {
-    if (!readyForScene())
-        return;
-    d3dDevice->clear(plat::GpuClearTarget | plat::GpuClearZBuffer, clearColour, 1.0f);
+void CgxDX9::openScene() {
     d3dDevice->beginScene();
     lockVertices();
     queuedQuads = 0;
 }
 
-void CgxDX9::endScene() {
-    if (!d3dDevice)
-        return;
+void CgxDX9::closeScene() {
     if (vertexBuffer)
         vertexBuffer->unlock();
     lockedVertices = nullptr;
@@ -318,6 +313,19 @@ void CgxDX9::endScene() {
         queuedQuads = 0;
     }
     d3dDevice->endScene();
+}
+
+void CgxDX9::beginScene(uint32_t clearColour) {
+    if (!readyForScene())
+        return;
+    d3dDevice->clear(plat::GpuClearTarget | plat::GpuClearZBuffer, clearColour, 1.0f);
+    openScene();
+}
+
+void CgxDX9::endScene() {
+    if (!d3dDevice)
+        return;
+    closeScene();
     d3dDevice->present();
 }
 
@@ -678,22 +686,13 @@ void CgxDX9::beginRenderTarget(gxRenderTarget* rt, uint32_t clearColour) {
     d3dDevice->setDepthSurface(rt->depth);
     setProjection2D(static_cast<float>(rt->width), static_cast<float>(rt->height));
     d3dDevice->clear(plat::GpuClearTarget | (rt->depth ? plat::GpuClearZBuffer : 0u), clearColour, 1.0f);
-    d3dDevice->beginScene();
-    lockVertices();
-    queuedQuads = 0;
+    openScene();
 }
 
 void CgxDX9::endRenderTarget(bool keepTarget) {
     if (!d3dDevice)
         return;
-    if (vertexBuffer)
-        vertexBuffer->unlock();
-    lockedVertices = nullptr;
-    if (queuedQuads > 0) {
-        drawQueue();
-        queuedQuads = 0;
-    }
-    d3dDevice->endScene();
+    closeScene();
     if (!keepTarget) {
         if (backBuffer)
             d3dDevice->setRenderTarget(0, backBuffer);

@@ -97,6 +97,10 @@ private:
     // Tests the device before a frame; false if no scene can begin.
     bool readyForScene();
     void lockVertices();
+    // Begins the device's scene with the vertex buffer locked and nothing queued.
+    void openScene();
+    // Unlocks the vertex buffer, draws what is queued and ends the device's scene.
+    void closeScene();
     void drawQueue();
     // Unlocks, draws what is queued and locks again.
     void flushQueue();

@@ -6,6 +6,7 @@
 #include "engine/VorloDevice.h"
 #include "platform/gpu.h"
 #include "platform/window.h"
+#include "tests/support/graphics_device.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_file.h"
 #include "tests/support/scratch.h"
@@ -24,13 +25,7 @@ struct GxOpenGl : ::testing::Test {
     plat::GpuDevice* gpu = nullptr;
 
     void SetUp() override {
-        plat::setHeadless(false);
-        plat::setGpuBackend(plat::GpuBackend::OpenGL);
-        device = VorloDevice::instance();
-        device->config.width = 800.0f;
-        device->config.height = 600.0f;
-        device->config.title = "gx test";
-        device->init();
+        device = tbxtest::startGraphicsDevice(plat::GpuBackend::OpenGL);
         gx = CgxDX9::current();
         ASSERT_NE(gx, nullptr);
         gpu = gx->getD3DDevice();
@@ -38,10 +33,7 @@ struct GxOpenGl : ::testing::Test {
         ASSERT_EQ(gpu->backend(), plat::GpuBackend::OpenGL);
         gpu->setCaptureFrames(true);
     }
-    void TearDown() override {
-        device->release();
-        delete device;
-    }
+    void TearDown() override { tbxtest::stopDevice(device); }
 
     gxTexture texture(int w, int h, const std::vector<uint32_t>& texels) {
         const gxTexture t = gx->createTexture(w, h);
@@ -319,8 +311,6 @@ TEST_F(GxOpenGl, TheDriverOutlivesItsWindowSafely) {
     gx->freeRenderTarget(rt);
     gx->freeTexture(t);
     tbxtest::LogCapture log;
-    device->release();
+    tbxtest::stopDevice(device);
     EXPECT_TRUE(log.contains("info::GX::DX9::texture left is 0,no leak\n"));
-    delete device;
-    device = VorloDevice::instance();
 }

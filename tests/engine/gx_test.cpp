@@ -5,6 +5,7 @@
 #include "engine/VorloDevice.h"
 #include "platform/gpu.h"
 #include "platform/window.h"
+#include "tests/support/graphics_device.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_file.h"
 #include "tests/support/scratch.h"
@@ -28,10 +29,7 @@ struct Gx : ::testing::Test {
     plat::GpuDevice* gpu = nullptr;
 
     void SetUp() override {
-        plat::setHeadless(true);
-        plat::setGpuBackend(plat::GpuBackend::Recording);
-        device = VorloDevice::instance();
-        device->init();
+        device = tbxtest::startGraphicsDevice(plat::GpuBackend::Recording);
         gx = CgxDX9::current();
         ASSERT_NE(gx, nullptr);
         ASSERT_EQ(device->gx, gx);
@@ -41,8 +39,7 @@ struct Gx : ::testing::Test {
     }
     void TearDown() override {
         plat::gpuFaults() = plat::GpuFaults{};
-        device->release();
-        delete device;
+        tbxtest::stopDevice(device);
     }
 
     static gxQuad quad(gxTexture t, int32_t blend, float x = 0.0f, float y = 0.0f, float size = 8.0f) {

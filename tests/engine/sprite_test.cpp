@@ -7,6 +7,7 @@
 #include "engine/VorloDevice.h"
 #include "platform/gpu.h"
 #include "platform/window.h"
+#include "tests/support/graphics_device.h"
 #include "tests/support/png_file.h"
 #include "tests/support/scratch.h"
 
@@ -25,10 +26,7 @@ struct Sprite : ::testing::Test {
     gxTexture t128 = 0;
 
     void SetUp() override {
-        plat::setHeadless(true);
-        plat::setGpuBackend(plat::GpuBackend::Recording);
-        device = VorloDevice::instance();
-        device->init();
+        device = tbxtest::startGraphicsDevice(plat::GpuBackend::Recording);
         gx = CgxDX9::current();
         os = CosWin32::current();
         ASSERT_NE(gx->getD3DDevice(), nullptr);
@@ -37,8 +35,7 @@ struct Sprite : ::testing::Test {
     }
     void TearDown() override {
         gx->freeTexture(t128);
-        device->release();
-        delete device;
+        tbxtest::stopDevice(device);
     }
     void at(float seconds) { os->gameTime = seconds; }
     // The texture coordinates of the four corners.

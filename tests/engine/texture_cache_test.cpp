@@ -5,6 +5,7 @@
 #include "engine/VorloDevice.h"
 #include "platform/gpu.h"
 #include "platform/window.h"
+#include "tests/support/graphics_device.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_file.h"
 #include "tests/support/scratch.h"
@@ -22,10 +23,7 @@ struct TextureCache : ::testing::Test {
     std::vector<uint8_t> png = tbxtest::makePng(tbxtest::testPattern(20, 10), 20, 10);
 
     void SetUp() override {
-        plat::setHeadless(true);
-        plat::setGpuBackend(plat::GpuBackend::Recording);
-        device = VorloDevice::instance();
-        device->init();
+        device = tbxtest::startGraphicsDevice(plat::GpuBackend::Recording);
         gx = CgxDX9::current();
         ASSERT_NE(gx->getD3DDevice(), nullptr);
         tbxtest::writeFile("particles.png", png);
@@ -35,8 +33,7 @@ struct TextureCache : ::testing::Test {
     void TearDown() override {
         cache->releaseAll();
         EXPECT_EQ(gx->liveTextures, 0);
-        device->release();
-        delete device;
+        tbxtest::stopDevice(device);
     }
 };
 
