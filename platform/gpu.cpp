@@ -13,7 +13,7 @@ GpuBackend g_backend = GpuBackend::Automatic;
 GpuFaults g_faults;
 
 // Beyond this many calls the record stops growing (a long headless run).
-constexpr size_t kRecordLimit = size_t(1) << 22;
+constexpr size_t kRecordLimit = size_t(1) << 20;
 
 constexpr uint32_t kVertexFormat = GpuFvfXyz | GpuFvfDiffuse | GpuFvfTex1;
 constexpr uint32_t kVertexStride = 24;

@@ -426,7 +426,8 @@ public:
     // restorable (a reset brings it back).
     void simulateLoss();
     void simulateRestorable();
-    // The record of calls (on by default on the recording back end). Vertex
+    // The record of calls (on by default on the recording back end; it stops
+    // growing at about a million calls: clear it in long runs). Vertex
     // recording copies the vertices of every draw.
     void setRecording(bool on) { recording_ = on; }
     void setRecordVertices(bool on) { recordVertices_ = on; }
