@@ -4,6 +4,7 @@
 #include "engine/VorloDevice.h"
 #include "platform/gpu.h"
 #include "platform/window.h"
+#include "tests/support/graphics_device.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_file.h"
 #include "tests/support/recorded_quads.h"
@@ -575,11 +576,7 @@ namespace {
 class AnimationDrawing : public Animation {
 protected:
     void SetUp() override {
-        plat::setHeadless(true);
-        plat::setGpuBackend(plat::GpuBackend::Recording);
-        device = VorloDevice::instance();
-        device->config.inputKind = device->config.sndKind = device->config.ftKind = 1;
-        device->init();
+        device = tbxtest::startGraphicsDevice(plat::GpuBackend::Recording);
         gx = CgxDX9::current();
         ASSERT_NE(gx, nullptr);
         gpu = gx->getD3DDevice();

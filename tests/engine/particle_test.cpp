@@ -6,6 +6,7 @@
 #include "engine/random.h"
 #include "platform/gpu.h"
 #include "platform/window.h"
+#include "tests/support/graphics_device.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recorded_quads.h"
 #include "tests/support/scratch.h"
@@ -439,11 +440,7 @@ namespace {
 class ParticleDrawing : public Particles {
 protected:
     void SetUp() override {
-        plat::setHeadless(true);
-        plat::setGpuBackend(plat::GpuBackend::Recording);
-        device = VorloDevice::instance();
-        device->config.inputKind = device->config.sndKind = device->config.ftKind = 1;
-        device->init();
+        device = tbxtest::startGraphicsDevice(plat::GpuBackend::Recording);
         gx = CgxDX9::current();
         ASSERT_NE(gx, nullptr);
         gpu = gx->getD3DDevice();
