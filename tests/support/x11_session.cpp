@@ -9,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -17,8 +20,17 @@
 extern char** environ;
 
 namespace tbxtest {
+namespace {
+// Windows come and go while the test looks at them (the program makes and
+// drops windows of its own while it starts); asking about one that has just
+// gone is not an error of the test. Xlib's own handler would end the process.
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+} // namespace
 
-X11Session::X11Session() { display_ = XOpenDisplay(nullptr); }
+X11Session::X11Session() {
+    XSetErrorHandler(ignoreXErrors);
+    display_ = XOpenDisplay(nullptr);
+}
 
 X11Session::~X11Session() {
     if (display_)
@@ -80,7 +92,8 @@ bool X11Session::geometry(unsigned long window, int& x, int& y, int& width, int&
     if (!display_ || !XGetWindowAttributes(display_, window, &a))
         return false;
     Window child;
-    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    if (!XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child))
+        return false;
     width = a.width;
     height = a.height;
     return true;
@@ -101,7 +114,25 @@ void X11Session::requestClose(unsigned long window) {
     XFlush(display_);
 }
 
+namespace {
+std::vector<pid_t>& children() {
+    static std::vector<pid_t> c;
+    return c;
+}
+// A program a failed test left running must not outlive the test.
+void killChildren() {
+    for (pid_t p : children()) {
+        if (waitpid(p, nullptr, WNOHANG) == 0) {
+            kill(p, SIGKILL);
+            waitpid(p, nullptr, 0);
+        }
+    }
+}
+} // namespace
+
 int spawnIn(const std::string& program, const std::string& workingDirectory, const char* const* unsetNames) {
+    if (children().empty())
+        atexit(killChildren);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         bool drop = false;
@@ -123,9 +154,19 @@ int spawnIn(const std::string& program, const std::string& workingDirectory, con
     if (pid == 0) {
         if (chdir(workingDirectory.c_str()) != 0)
             _exit(126);
+        // Its terminal output goes to a file in its folder, so that nothing
+        // waits on the test's own output for a program that is still running.
+        const int out = open("program-output.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) {
+            dup2(out, STDOUT_FILENO);
+            dup2(out, STDERR_FILENO);
+            close(out);
+        }
         execve(prog.c_str(), argv, envp.data());
         _exit(127);
     }
+    if (pid > 0)
+        children().push_back(pid);
     return pid;
 }
 

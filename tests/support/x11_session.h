@@ -30,7 +30,9 @@ private:
 };
 
 // Starts a program in a working directory with the test's environment less
-// the names given; returns its process id, or -1.
+// the names given, its terminal output going to "program-output.log" there;
+// returns its process id, or -1. A program still running when the test
+// process ends is killed.
 int spawnIn(const std::string& program, const std::string& workingDirectory, const char* const* unsetNames);
 // Waits up to timeoutMs for the process to end; returns its exit code, or -1
 // (killed) if it had to be killed.
