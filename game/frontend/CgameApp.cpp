@@ -6,6 +6,7 @@
 #include "engine/VorloDevice.h"
 #include "engine/fs.h"
 #include "engine/log.h"
+#include "game/frontend/CgameStateGaming.h"
 #include "game/world/CsoundBank.h"
 #include "game/world/CuiTextures.h"
 
@@ -56,7 +57,9 @@ bool CgameApp::init() {
     snd = device->snd;
     ft = device->ft;
 
-    // The game states join the table as they are built.
+    // The game states join the table as they are built; the start state 0
+    // (the logo) has none yet, so the program starts without a state.
+    registerState(3, &createStateGaming);
 
     fsAttachPack(0, "gameRes.dat", false);
     changeState(0);

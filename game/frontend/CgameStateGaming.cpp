@@ -1,0 +1,37 @@
+#include "game/frontend/CgameStateGaming.h"
+
+#include "game/frontend/CgameApp.h"
+#include "game/world/CgameWorld.h"
+
+bool CgameStateGaming::enter() {
+    CgameApp* app = CgameApp::instance();
+    gx = app->gx;
+    os = app->os;
+    input = app->input;
+    world = &CgameWorld::instance();
+    world->init();
+    world->loadStage(1, true);
+    world->saveCheckpoint();
+    return true;
+}
+
+bool CgameStateGaming::leave() {
+    if (world) {
+        world->clear(true);
+        world->releaseStage();
+    }
+    return true;
+}
+
+bool CgameStateGaming::update() {
+    if (world)
+        world->update();
+    return false;
+}
+
+void CgameStateGaming::render() {
+    if (world)
+        world->render();
+}
+
+IgameState* createStateGaming() { return new CgameStateGaming(); }

@@ -1,0 +1,93 @@
+#include "game/script/CscriptTimeline.h"
+
+#include "game/script/CdialogBox.h"
+#include "game/world/CgameWorld.h"
+#include "game/world/CsoundBank.h"
+
+#include <cstring>
+
+CscriptTimeline* g_currentTimeline = nullptr;
+int32_t g_currentTick = -1;
+
+void setCurrentTimeline(CscriptTimeline* timeline) { g_currentTimeline = timeline; }
+
+namespace {
+float asFloat(int32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+} // namespace
+
+void CscriptTimeline::addCommand(int32_t tick, uint32_t code, const char* text, int32_t a0, int32_t a1, int32_t a2,
+                                 int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7) {
+    scriptTick* slot = nullptr;
+    for (scriptTick& t : ticks)
+        if (t.tick == tick) {
+            slot = &t;
+            break;
+        }
+    if (!slot) {
+        ticks.emplace_back();
+        slot = &ticks.back();
+        slot->tick = tick;
+    }
+    scriptCommand c;
+    c.code = code;
+    c.text = text ? text : "";
+    const int32_t args[8] = {a0, a1, a2, a3, a4, a5, a6, a7};
+    std::memcpy(c.a, args, sizeof c.a);
+    slot->cmds.push_back(std::move(c));
+}
+
+bool CscriptTimeline::runTick(int32_t tick) {
+    for (size_t s = 0; s < ticks.size(); ++s) {
+        if (ticks[s].tick != tick)
+            continue;
+        // Replay records nothing, so the slot does not change under the walk.
+        const std::vector<scriptCommand>& cmds = ticks[s].cmds;
+        for (size_t i = 0; i < cmds.size(); ++i)
+            execute(cmds[i]);
+        return true;
+    }
+    return false;
+}
+
+void CscriptTimeline::execute(const scriptCommand& c) {
+    if (!owner)
+        return;
+    CgameWorld& w = *owner;
+    const int32_t* a = c.a;
+    switch (c.code) {
+    case cmdCreateDraw: w.createDraw(a[0], c.text.c_str()); break;
+    case cmdCreateMove: w.createMove(a[0], c.text.c_str()); break;
+    case cmdCreateBp: w.createBp(a[0], c.text.c_str()); break;
+    case cmdCreateEnemy: w.createEnemy(a[0], a[1], a[2], a[3], a[4], a[5], a[6]); break;
+    case cmdEnemyFire: w.enemyFire(a[0], a[1], asFloat(a[2]), a[3], a[4], a[5], a[6], a[7]); break;
+    case cmdChangeEnemyMove: w.changeEnemyMove(a[0], a[1]); break;
+    case cmdSetEnemySimpleMove:
+        w.setEnemySimpleMove(a[0], asFloat(a[1]), asFloat(a[2]), asFloat(a[3]), asFloat(a[4]));
+        break;
+    case cmdSetEnemyDieEvent: w.setEnemyDieEvent(a[0], a[1], a[2], a[3]); break;
+    case cmdSetEnemyScore: w.setEnemyScore(a[0], a[1]); break;
+    case cmdSetEnemyAssHp: w.setEnemyAssHp(a[0]); break;
+    case cmdLoadBG: w.loadBG(c.text.c_str()); break;
+    case cmdChangeBGSpeed: w.changeBGSpeed(asFloat(a[0])); break;
+    case cmdBeginDialog:
+        if (w.dialogBox)
+            w.dialogBox->begin();
+        break;
+    case cmdCreateNPC:
+        if (w.dialogBox)
+            w.dialogBox->loadNpc(a[0]);
+        break;
+    case cmdShowStageTitle: w.showStageTitle(a[0]); break;
+    case cmdPassStage: w.postCommand(stageClear, 0); break;
+    case cmdPlayEffectSound: CsoundBank::instance()->playSlot(a[0]); break;
+    case cmdPlayBGM: CsoundBank::instance()->playMusic(c.text.c_str()); break;
+    case cmdLoadOtherES: CsoundBank::instance()->loadSlot(a[0], c.text.c_str()); break;
+    default: break;
+    }
+}
+
+void CscriptTimeline::clear() { std::vector<scriptTick>().swap(ticks); }

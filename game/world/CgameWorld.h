@@ -1,0 +1,235 @@
+#pragma once
+// The game world: the play field of the gaming state. A singleton that owns
+// the player ship, the five object lists (player shots, free enemy bullets,
+// effects, enemies, items), the three definition lists the stage script
+// fills (draws, BulletML patterns, moves), the Lua state and the script
+// timeline, the deferred command queue, score, combo, lives and continues,
+// the presentation objects of a stage (background, dialogue box, stage-title
+// banner) and the heads-up display. One update call simulates one frame; one
+// render call composes the whole screen of the gaming state.
+//
+// The world's operations are spread over files by concern:
+//   CgameWorld.cpp             construction, init, stage load, clear, release
+//   CgameWorld_frame.cpp       the frame's update and render, shake, boss bar
+//   CgameWorld_commands.cpp    the command queue, lives, respawn, continues
+//   CgameWorld_passes.cpp      list passes, collisions, culling, score, combo
+//   CgameWorld_definitions.cpp definition lists, lookups, the add operations
+//   CgameWorld_enemies.cpp     enemy creation, the enemy operations, fire
+//   CgameWorld_stageClear.cpp  stage-clear sequence, skip key, checkpoints
+//   CgameWorld_script.cpp      the script functions and the stage script run
+#include "engine/Igx.h"
+#include "game/script/CluaState.h"
+#include "game/script/CscriptTimeline.h"
+#include "game/world/objects/CobjectList.h"
+#include "game/world/ui/IstgUI.h"
+#include "game/world/worldTypes.h"
+
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+class BulletMLParser;
+class Cbackground;
+class CbulletObject;
+class Cdraw;
+class CdialogBox;
+class CeffectObject;
+class CenemyObject;
+class CitemObject;
+class CparticleSystem;
+class Csprite;
+class CstageTitle;
+class CvanshipObject;
+class IitemImpl;
+class ImoveBehavior;
+
+// Makes a move behaviour of one type from a move file (a definition) or, with
+// the empty name, an empty one to copy a definition into.
+using moveFactory = ImoveBehavior* (*)(const char* file, int32_t id);
+// Makes the kind object of an item.
+using itemFactory = IitemImpl* (*)();
+
+class CgameWorld {
+public:
+    static CgameWorld& instance();
+    ~CgameWorld();
+
+    // ---- lifecycle (CgameWorld.cpp)
+    // Each time the gaming state is entered: the render target, the script
+    // functions, the factories, the game's counters, the heads-up display,
+    // the dialogue box and the world's sprites.
+    void init();
+    // Starts stage n: its script is run, then the stage's counters, the ship
+    // (new for a new game, else reset), the stage picture, the banner and
+    // the boss particles.
+    void loadStage(int32_t stage, bool newGame);
+    // Ends a stage: every object, definition and command recorded by its
+    // script is deleted (the ship only when deleteShip).
+    void clear(bool deleteShip);
+    // Frees what init built; after clear (true), when the gaming state is left.
+    void releaseStage();
+    // Test seam: the world as at its first use (a game still running is
+    // cleared and released first; the Lua state is opened anew).
+    void reset();
+    // A new ship of the type (0 to 2), none for any other; shipType = type.
+    CvanshipObject* createShip(int32_t type);
+    void clearBoss() { boss = nullptr; }
+    void bossExplosion(int32_t x, int32_t y);
+
+    // ---- frame (CgameWorld_frame.cpp)
+    bool update(); // always false
+    void render();
+    void updateShake();
+    // Registered with the graphics driver: takes the play field's texture
+    // again after a device reset.
+    static void onDeviceReset();
+
+    // ---- commands (CgameWorld_commands.cpp)
+    void postCommand(int32_t code, uintptr_t arg);
+    void postDelete(CgameObject* object) { postCommand(deleteObject, reinterpret_cast<uintptr_t>(object)); }
+    void processCommands();
+    // Deletes an object unless it is a pooled object that is not live (a
+    // second delete), which is refused with a log line.
+    static void deleteObjectChecked(CgameObject* object);
+    // Runs the deleteObject commands still queued and drops the rest (play
+    // has ended: nothing killed in the last frames is left undeleted).
+    void runPendingDeletes();
+
+    // ---- list passes (CgameWorld_passes.cpp)
+    void updateEnemyBullets();
+    void updateEnemies();
+    void updateShots();
+    void updateEffects();
+    void updateItems();
+    void updateCombo();
+    void damageAllEnemies(int32_t damage);
+    void bulletsToItems();
+    // Out of the list at once, deleted by the next command pass; nothing
+    // happens (and nothing is posted) for an object not in the list.
+    void removeShot(CbulletObject* shot);
+    void removeEnemyBullet(CbulletObject* bullet);
+    void removeItem(CitemObject* item);
+    void removeEnemy(CenemyObject* enemy);
+    // Inside the play field widened by 64 pixels on every side (strict).
+    bool insideCullBounds(const CgameObject* object) const;
+
+    // ---- stage clear and checkpoints (CgameWorld_stageClear.cpp)
+    bool updateStageClear();
+    // The skip-stage key and the clear countdown (the frame's last step).
+    void updateClearCountdown();
+    void saveCheckpoint();
+    void restoreCheckpoint();
+
+    // ---- definitions, lookups and the add operations (CgameWorld_definitions.cpp)
+    void createDraw(int32_t id, const char* file);
+    void createBp(int32_t id, const char* file);
+    void createMove(int32_t id, const char* file);
+    // A new draw instance of the first definition with the id (the caller
+    // owns it), or none.
+    Cdraw* createDrawInstance(int32_t id);
+    // The first definition with the id (the world keeps it), or none.
+    const Cdraw* findDrawDefinition(int32_t id) const;
+    BulletMLParser* findBulletML(int32_t id) const;
+    ImoveBehavior* createMoveInstance(int32_t id);
+    IitemImpl* createItemImpl(int32_t kind);
+    void addShot(CbulletObject* shot);
+    void addEnemyBullet(CbulletObject* bullet);
+    void addEffect(CeffectObject* effect);
+    void addItem(CitemObject* item);
+
+    // ---- enemies and their fire (CgameWorld_enemies.cpp)
+    CenemyObject* findEnemy(int32_t id) const;
+    void createEnemy(int32_t id, int32_t drawId, int32_t seq, int32_t moveId, int32_t x, int32_t y, int32_t hp);
+    void enemyFire(int32_t enemyId, int32_t patternId, float rank, int32_t drawId, int32_t dx, int32_t dy,
+                   int32_t count, int32_t interval);
+    void changeEnemyMove(int32_t enemyId, int32_t moveId);
+    void setEnemySimpleMove(int32_t enemyId, float vx, float vy, float ax, float ay);
+    void setEnemyDieEvent(int32_t enemyId, int32_t type, int32_t p1, int32_t p2);
+    void setEnemyScore(int32_t enemyId, int32_t score);
+    void setEnemyAssHp(int32_t enemyId);
+    void updateRepeatFire();
+    void loadBG(const char* file);
+    void changeBGSpeed(float speed);
+    void showStageTitle(int32_t n);
+
+    // ---- the stage script (CgameWorld_script.cpp)
+    void registerScriptApi();
+    // Runs "LuaScript/stage%d.lua" with the world's timeline recording.
+    void runStageScript(int32_t stage);
+    // Sets "g_actor", calls "portal" and replays tick -1.
+    bool runPortal();
+
+    // ---- fields
+    Igx* gx = nullptr;
+    gxRenderTarget* playFieldTarget = nullptr;
+    gxTexture playFieldTexture = 0;
+    Csprite* playFieldSprite = nullptr;
+    float playRect[4] = {0.0f, 0.0f, 448.0f, 600.0f}; // left, top, right, bottom
+    bool stopped = false;
+    bool fadeOverlayShown = false;
+    int32_t stage = 0;
+    CvanshipObject* ship = nullptr;
+    int32_t shipType = 0;
+    int32_t lives = 0;
+    int32_t respawnCountdown = 0;
+    std::vector<repeatFire> repeatFires;
+    CobjectList<CbulletObject> shots;
+    CobjectList<CbulletObject> enemyBullets;
+    CobjectList<CeffectObject> effects;
+    CobjectList<CenemyObject> enemies;
+    CobjectList<CitemObject> items;
+    std::vector<Cdraw*> drawDefs;
+    std::vector<bulletPattern*> bulletPatterns;
+    std::vector<ImoveBehavior*> movePrototypes; // an entry may be none
+    int32_t frame = 0;
+    int32_t tick = 0;
+    CluaState lua;
+    CscriptTimeline timeline;
+    int32_t shakeX = 0;
+    int32_t shakeCount = 0;
+    Cbackground* background = nullptr;
+    CdialogBox* dialogBox = nullptr;
+    bool held = false;
+    int32_t continues = 0;
+    std::vector<worldCommand> commands;
+    std::map<int32_t, moveFactory> moveFactories;
+    std::map<int32_t, itemFactory> itemFactories;
+    int32_t score = 0;
+    int32_t combo = 0;
+    int32_t comboTimer = 0;
+    IstgUI* hud = nullptr;
+    Csprite* fadeOverlay = nullptr;
+    CstageTitle* stageTitle = nullptr;
+    bool clearing = false;
+    bool clearFadeIn = true;
+    int32_t clearCountdown = 0;
+    int32_t betweenCountdown = 0;
+    Csprite* betweenSprite = nullptr;
+    gxTexture betweenTexture = 0;
+    Csprite* fieldOverlay = nullptr;
+    Csprite* bossBarFill = nullptr;
+    Csprite* bossBarFrame = nullptr;
+    CenemyObject* boss = nullptr;
+    checkpoint savedCheckpoint;
+    Csprite* particleSprite = nullptr;
+    CparticleSystem* bossParticles = nullptr;
+
+    // Makes the heads-up display at init (a test seam: a test may put a
+    // display of its own in place).
+    IstgUI* (*hudFactory)() = &createGamingUI;
+
+    // Lookups by id, first declaration wins (kept beside the ordered lists).
+    std::unordered_map<int32_t, const Cdraw*> drawIndex;
+    std::unordered_map<int32_t, BulletMLParser*> patternIndex;
+    std::unordered_map<int32_t, ImoveBehavior*> moveIndex;
+
+    // The 54 offsets of a screen shake.
+    static const int32_t shakeTable[54];
+
+private:
+    CgameWorld();
+    CgameWorld(const CgameWorld&) = delete;
+    CgameWorld& operator=(const CgameWorld&) = delete;
+    void deleteDefinitions();
+};

@@ -1,0 +1,117 @@
+// The world's deferred commands: deletions of objects that have left their
+// lists, the ship's losses, game over and continues, the fades of the
+// heads-up display's sequences, the return to the title and the stage's end.
+// Posted anywhere, run in order by the command pass of the world's frame.
+#include "game/world/CgameWorld.h"
+
+#include "engine/Csprite.h"
+#include "engine/log.h"
+#include "game/frontend/CgameApp.h"
+#include "game/world/CsoundBank.h"
+#include "game/world/objects/objectPools.h"
+#include "game/world/ship/CvanshipObject.h"
+#include "game/world/ui/IstgMenu.h"
+
+void CgameWorld::postCommand(int32_t code, uintptr_t arg) { commands.push_back(worldCommand{code, arg}); }
+
+void CgameWorld::deleteObjectChecked(CgameObject* object) {
+    if (!object)
+        return;
+    if (!objectIsLive(object)) {
+        logPrint("ERROR::WORLD::refused to delete an object that was deleted already\n");
+        return;
+    }
+    delete object;
+}
+
+void CgameWorld::processCommands() {
+    // The length is read again before every entry: a command posted while
+    // the queue runs (by a destructor, a stage load, a command's own effect)
+    // runs in this pass, after those before it.
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const worldCommand c = commands[i];
+        switch (c.code) {
+        case deleteObject: deleteObjectChecked(reinterpret_cast<CgameObject*>(c.arg)); break;
+        case shakeScreen: shakeCount = 54; break;
+        case shipDestroyed:
+            CsoundBank::instance()->playDie();
+            --lives;
+            delete ship;
+            ship = nullptr;
+            respawnCountdown = 120;
+            break;
+        case gameOver:
+            lives = 0;
+            delete ship;
+            ship = nullptr;
+            if (hud) {
+                hud->onEvent(hudContinues, static_cast<uintptr_t>(continues), 0, 0);
+                if (IstgMenu* m = hud->getMenu(1))
+                    m->open();
+            }
+            break;
+        case introFade:
+            if (playFieldSprite)
+                playFieldSprite->setAlpha(5 * static_cast<int32_t>(c.arg), -1);
+            break;
+        case introEnd:
+            if (playFieldSprite)
+                playFieldSprite->setAlpha(255, -1);
+            break;
+        case toTitleFade:
+            fadeOverlayShown = true;
+            if (fadeOverlay)
+                fadeOverlay->setAlpha(5 * static_cast<int32_t>(c.arg), -1);
+            break;
+        case toTitle:
+            CgameApp::instance()->requestState(appRequestChangeState, 1);
+            stopped = true;
+            break;
+        case retryFade: {
+            const int32_t step = static_cast<int32_t>(c.arg);
+            if (step == 50) {
+                clear(true);
+                loadStage(stage, true);
+                restoreCheckpoint();
+                if (hud)
+                    hud->onEvent(hudStageNameHide, 0, 0, 0);
+            } else if (playFieldSprite) {
+                if (step > 50)
+                    playFieldSprite->setAlpha(5 * (step - 50), -1);
+                else {
+                    playFieldSprite->setAlpha(5 * (51 - step), -1);
+                    if (step == 49)
+                        playFieldSprite->setAlpha(0, -1);
+                }
+            }
+            break;
+        }
+        case retryEnd:
+            if (playFieldSprite)
+                playFieldSprite->setAlpha(255, -1);
+            break;
+        case stageClear:
+            clearCountdown = 120;
+            if (ship)
+                ship->setInvincible(200);
+            shakeCount = 54;
+            CsoundBank::instance()->stopMusic();
+            break;
+        case continueGame:
+            --continues;
+            lives = 4;
+            respawnCountdown = 40;
+            break;
+        default: break;
+        }
+    }
+    // The storage stays: steady play posts commands every frame.
+    commands.clear();
+}
+
+void CgameWorld::runPendingDeletes() {
+    for (size_t i = 0; i < commands.size(); ++i)
+        if (commands[i].code == deleteObject)
+            deleteObjectChecked(reinterpret_cast<CgameObject*>(commands[i].arg));
+    commands.clear();
+}

@@ -1,0 +1,18 @@
+#include "game/world/bullets/CshotObject.h"
+
+#include "game/world/objects/objectPools.h"
+
+#include <cmath>
+
+CshotObject::CshotObject(double px, double py, double dir, double spd, int32_t did, int32_t s, int32_t dmg) {
+    setUp(px, py, dir, spd, did, false, s, dmg, 1.0f);
+}
+
+void CshotObject::update() {
+    x += std::sin(direction) * speed;
+    y -= std::cos(direction) * speed;
+}
+
+void* CshotObject::operator new(size_t size) noexcept { return shotPool.take(size); }
+
+void CshotObject::operator delete(void* p) noexcept { shotPool.give(p); }

@@ -1,0 +1,137 @@
+#pragma once
+// An ordered list of play-field objects held by plain pointers. An object is
+// in at most one list at a time and knows its place there, so taking it out
+// is constant time: its slot becomes a hole, which the next compaction closes
+// (keeping the order of the others). Passes walk the slots by index while the
+// list may grow (objects appended during a pass are visited in it) and while
+// objects leave it (a hole is skipped, so the object after a removed one is
+// still visited); compaction happens only between passes, so indices stay
+// put during one.
+//
+// The list owns nothing: whoever takes an object out decides whether it is
+// deleted at once or later.
+#include "game/world/objects/CgameObject.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+template <class T>
+class CobjectList {
+public:
+    CobjectList() = default;
+    CobjectList(const CobjectList&) = delete;
+    CobjectList& operator=(const CobjectList&) = delete;
+    ~CobjectList() { forget(); }
+
+    void reserve(size_t n) { slots_.reserve(n); }
+
+    // Appends an object that is in no list; false (and nothing changes) for
+    // none or an object that is in a list already.
+    bool add(T* object) {
+        if (!object || object->listOwner)
+            return false;
+        object->listOwner = this;
+        object->listIndex = static_cast<int32_t>(slots_.size());
+        slots_.push_back(object);
+        return true;
+    }
+
+    // Takes the object out at once; false when it is not in this list.
+    bool remove(T* object) {
+        if (!contains(object))
+            return false;
+        slots_[static_cast<size_t>(object->listIndex)] = nullptr;
+        object->listOwner = nullptr;
+        object->listIndex = -1;
+        ++holes_;
+        return true;
+    }
+
+    bool contains(const T* object) const {
+        return object && object->listOwner == this && object->listIndex >= 0 &&
+               static_cast<size_t>(object->listIndex) < slots_.size() &&
+               slots_[static_cast<size_t>(object->listIndex)] == object;
+    }
+
+    // Slots, holes included; at(i) is none for a hole.
+    size_t slots() const { return slots_.size(); }
+    T* at(size_t i) const { return slots_[i]; }
+    // Objects in the list.
+    size_t count() const { return slots_.size() - holes_; }
+    bool empty() const { return count() == 0; }
+
+    // Closes the holes, keeping the order. Never call it during a pass.
+    void compact() {
+        if (holes_ == 0)
+            return;
+        size_t out = 0;
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            T* o = slots_[i];
+            if (!o)
+                continue;
+            o->listIndex = static_cast<int32_t>(out);
+            slots_[out++] = o;
+        }
+        slots_.resize(out);
+        holes_ = 0;
+    }
+
+    // The first object in list order for which pred is true, or none.
+    template <class Pred>
+    T* find(Pred pred) const {
+        for (T* o : slots_)
+            if (o && pred(o))
+                return o;
+        return nullptr;
+    }
+
+    // Calls f on every object in list order, holes skipped (objects added
+    // meanwhile are visited too).
+    template <class F>
+    void forEach(F f) const {
+        for (size_t i = 0; i < slots_.size(); ++i)
+            if (T* o = slots_[i])
+                f(o);
+    }
+
+    // Takes every object out without deleting it; the storage stays.
+    void forget() {
+        for (T* o : slots_)
+            if (o) {
+                o->listOwner = nullptr;
+                o->listIndex = -1;
+            }
+        slots_.clear();
+        holes_ = 0;
+    }
+
+    // Deletes every object and empties the list (the storage stays).
+    void deleteAll() {
+        // Taken out first: a destructor that asks for its own removal finds
+        // nothing to remove.
+        std::vector<T*> doomed;
+        doomed.swap(slots_);
+        for (T* o : doomed)
+            if (o) {
+                o->listOwner = nullptr;
+                o->listIndex = -1;
+            }
+        holes_ = 0;
+        for (T* o : doomed)
+            delete o;
+        doomed.clear();
+        if (slots_.empty())
+            doomed.swap(slots_); // keeps the storage for the next stage
+    }
+
+    // Releases the storage as well.
+    void shrink() {
+        forget();
+        std::vector<T*>().swap(slots_);
+    }
+
+private:
+    std::vector<T*> slots_;
+    size_t holes_ = 0;
+};

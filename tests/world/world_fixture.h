@@ -1,0 +1,40 @@
+#pragma once
+// The real application, headless on the recording graphics back end with an
+// offline sound device, scripted keys and a steppable clock, entered into
+// the gaming state and run frame by frame.
+#include "game/frontend/CgameApp.h"
+#include "game/world/CgameWorld.h"
+#include "platform/gpu.h"
+#include "platform/scripted_input.h"
+#include "platform/timer.h"
+
+#include <gtest/gtest.h>
+
+class CgxDX9;
+
+namespace tbxtest {
+
+class WorldTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Asks for the gaming state and runs the frame in which it is entered.
+    void enterGaming();
+    // One frame of the application: its update step, then its render step.
+    void frame();
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            frame();
+    }
+
+    plat::SteppableClock clock{1'000'000'000ull, 1, 1000};
+    plat::ScopedClock useClock{clock};
+    plat::ScriptedInput keys;
+    CgameApp* app = nullptr;
+    CgameWorld* world = nullptr;
+    CgxDX9* gx = nullptr;
+    plat::GpuDevice* gpu = nullptr;
+};
+
+} // namespace tbxtest
