@@ -360,4 +360,17 @@ TEST_F(Draws, ADrawIsMadeAgainInPlace) {
     // An instance may be made from an instance.
     Cdraw e(3, d);
     EXPECT_EQ(e.getShape(), c.getShape());
+
+    // Made empty again, a draw draws nothing and lets go of the shape.
+    EXPECT_FALSE(d.isEmpty());
+    d.instanceFrom(b);
+    d.reset();
+    EXPECT_TRUE(d.isEmpty());
+    EXPECT_EQ(d.getAnimation(), nullptr);
+    EXPECT_EQ(d.getSprite(), nullptr);
+    EXPECT_TRUE(d.getShape()->balls.empty());
+    EXPECT_TRUE(drawn(d, 0, 0).empty());
+    d.setSeq(0);
+    d.instanceFrom(a);
+    EXPECT_EQ(drawn(d, 0, 0).size(), 1u);
 }

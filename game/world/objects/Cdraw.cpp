@@ -178,6 +178,23 @@ void Cdraw::instanceFrom(const Cdraw& definition) {
     }
 }
 
+void Cdraw::reset() {
+    id_ = -1;
+    mode_ = 0;
+    look_ = look::none;
+    clipCount_ = 0;
+    tintLevel_ = 0;
+    tintColour_ = 0xFFFFFFFFu;
+    texture_ = 0;
+    for (int32_t& n : next_)
+        n = -1;
+    shape_.reset();
+    if (animation_) {
+        animation_->release();
+        animation_.reset();
+    }
+}
+
 void Cdraw::setSeq(int32_t seq) {
     if (look_ == look::animation)
         animation_->play(seq);

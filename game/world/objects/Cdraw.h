@@ -58,6 +58,11 @@ public:
     // look, next table and shape), untinted, on clip or sequence 0. In place:
     // a sprite-mode draw made again allocates nothing.
     void instanceFrom(const Cdraw& definition);
+    // Makes this draw empty again (as built by the default constructor),
+    // letting go of its share of a definition's shape and its animation.
+    void reset();
+    // No sprite and no animation: nothing is drawn.
+    bool isEmpty() const { return look_ == look::none; }
 
     // Sprite mode: plays that clip from its first frame; a clip the file did
     // not describe changes nothing. Animation mode: starts that sequence (the
