@@ -20,6 +20,7 @@
 #include "engine/Igx.h"
 #include "game/script/CluaState.h"
 #include "game/script/CscriptTimeline.h"
+#include "game/world/moves/moveFactories.h"
 #include "game/world/objects/CobjectList.h"
 #include "game/world/ui/IstgUI.h"
 #include "game/world/worldTypes.h"
@@ -44,9 +45,6 @@ class CvanshipObject;
 class IitemImpl;
 class ImoveBehavior;
 
-// Makes a move behaviour of one type from a move file (a definition) or, with
-// the empty name, an empty one to copy a definition into.
-using moveFactory = ImoveBehavior* (*)(const char* file, int32_t id);
 // Makes the kind object of an item.
 using itemFactory = IitemImpl* (*)();
 

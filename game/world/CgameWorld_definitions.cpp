@@ -12,6 +12,7 @@
 #include "game/world/items/CitemObject.h"
 #include "game/world/items/IitemImpl.h"
 #include "game/world/moves/ImoveBehavior.h"
+#include "game/world/moves/moveFile.h"
 #include "game/world/objects/Cdraw.h"
 
 // The library's parser header must come before its TinyXML parser's.
@@ -54,7 +55,7 @@ void CgameWorld::createBp(int32_t id, const char* file) {
 void CgameWorld::createMove(int32_t id, const char* file) {
     const char* name = file ? file : "";
     ImoveBehavior* prototype = nullptr;
-    auto factory = moveFactories.find(iniReadInt(name, "info", "type", 1));
+    auto factory = moveFactories.find(moveFileType(name));
     if (factory != moveFactories.end() && factory->second)
         prototype = factory->second(name, id);
     movePrototypes.push_back(prototype);

@@ -52,7 +52,7 @@ void CbulletObject::draw() {
         drawInstance->draw(static_cast<float>(x), static_cast<float>(y));
 }
 
-const CcdShape* CbulletObject::getCollision() { return drawInstance ? drawInstance->shape() : nullptr; }
+const CcdShape* CbulletObject::getCollision() { return drawInstance ? drawInstance->getShape() : nullptr; }
 
 void CbulletObject::setOwnerEnemy(CenemyObject* enemy) { ownerEnemy = enemy; }
 

@@ -39,7 +39,7 @@ void CenemyObject::setMoveBehavior(ImoveBehavior* behavior) {
     moveStopped = behavior == nullptr;
 }
 
-const CcdShape* CenemyObject::getCollision() { return drawInstance ? drawInstance->shape() : nullptr; }
+const CcdShape* CenemyObject::getCollision() { return drawInstance ? drawInstance->getShape() : nullptr; }
 
 void CenemyObject::setSimpleMove(float, float, float, float) {}
 

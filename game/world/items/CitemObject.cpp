@@ -39,7 +39,7 @@ void CitemObject::setMoveBehavior(ImoveBehavior* behavior) {
     moveBehavior = behavior;
 }
 
-const CcdShape* CitemObject::getCollision() { return impl && impl->getDraw() ? impl->getDraw()->shape() : nullptr; }
+const CcdShape* CitemObject::getCollision() { return impl && impl->getDraw() ? impl->getDraw()->getShape() : nullptr; }
 
 void CitemObject::collect() {
     if (impl)
