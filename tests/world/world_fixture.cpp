@@ -3,7 +3,12 @@
 #include "engine/CgxDX9.h"
 #include "game/world/objects/objectPools.h"
 #include "platform/audio.h"
+#include "platform/profile.h"
 #include "platform/window.h"
+#include "tests/support/png_file.h"
+#include "tests/support/scratch.h"
+
+#include <string>
 
 namespace tbxtest {
 
@@ -19,9 +24,28 @@ public:
 IgameState* makeIdle() { return new IdleState(); }
 } // namespace
 
+void WorldTest::picture(const std::string& name, int w, int h) {
+    writeFile(name, makePng(testPattern(w, h), w, h));
+}
+
+void WorldTest::spriteDraw(const std::string& file, const std::string& pic, int w, int h, int clips) {
+    std::string text = "[global]\nani=0\ntexture=" + pic + "\nstateNum=" + std::to_string(clips) + "\n";
+    for (int c = 0; c < clips; ++c) {
+        const std::string ws = std::to_string(w), hs = std::to_string(h);
+        text += "[state" + std::to_string(c) + "]\nx=" + std::to_string(2 * w * c) + "\ny=0\nwidth=" + ws +
+                "\nheight=" + hs + "\nhotPointX=" + std::to_string(w / 2) + "\nhotPointY=" + std::to_string(h / 2) +
+                "\nframe=2\nfps=10\nloop=1\n";
+        if (c == 0)
+            text += "rectNum=1\nrect0x1=" + std::to_string(-w / 2) + "\nrect0x2=" + std::to_string(w / 2) +
+                    "\nrect0y1=" + std::to_string(-h / 2) + "\nrect0y2=" + std::to_string(h / 2) + "\n";
+    }
+    writeFile(file, text);
+    plat::profileCacheClear();
+}
+
 void WorldTest::SetUp() {
-    plat::setHeadless(true);
-    plat::setGpuBackend(plat::GpuBackend::Recording);
+    plat::setHeadless(backend() == plat::GpuBackend::Recording);
+    plat::setGpuBackend(backend());
     plat::setAudioOffline(true);
     keys.install();
     app = CgameApp::instance();
@@ -41,6 +65,8 @@ void WorldTest::TearDown() {
     for (CobjectPool* p : {&bulletPool, &shotPool, &itemPool})
         p->reset();
     plat::setAudioOffline(false);
+    plat::setGpuBackend(plat::GpuBackend::Automatic);
+    plat::setHeadless(false);
 }
 
 void WorldTest::enterGaming() {

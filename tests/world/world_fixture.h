@@ -10,12 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 class CgxDX9;
 
 namespace tbxtest {
 
 class WorldTest : public testing::Test {
 protected:
+    // The graphics back end the test runs on (OpenGL: a real window, on SDL's
+    // offscreen driver in the unit tests).
+    virtual plat::GpuBackend backend() const { return plat::GpuBackend::Recording; }
     void SetUp() override;
     void TearDown() override;
 
@@ -27,6 +32,12 @@ protected:
         for (int i = 0; i < n; ++i)
             frame();
     }
+    // A picture of w by h texels, each texel a value of its position.
+    static void picture(const std::string& name, int w, int h);
+    // A sprite-mode draw file on the picture: clips frames of w by h texels
+    // side by side (one row of clips), each of 2 frames at 10 fps, looping,
+    // with one collision rectangle of the frame's size around the hot spot.
+    static void spriteDraw(const std::string& file, const std::string& picture, int w, int h, int clips = 1);
 
     plat::SteppableClock clock{1'000'000'000ull, 1, 1000};
     plat::ScopedClock useClock{clock};

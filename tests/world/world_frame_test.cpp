@@ -3,7 +3,12 @@
 // a second game, the boss bar and the screen shake.
 #include "engine/Csprite.h"
 #include "game/script/CscriptTimeline.h"
+#include "game/world/bullets/CbulletObject.h"
+#include "game/world/bullets/CshotObject.h"
+#include "game/world/effects/CeffectObject.h"
 #include "game/world/enemies/CenemyObject.h"
+#include "game/world/items/CitemObject.h"
+#include "game/world/objects/Cdraw.h"
 #include "game/world/ui/IstgUI.h"
 #include "tests/support/log_capture.h"
 #include "tests/world/world_fixture.h"
@@ -245,4 +250,37 @@ TEST_F(WorldFrame, AfterTheWayBackToTheTitleTheWorldDrawsNothing) {
     EXPECT_TRUE(world->stopped);
     EXPECT_EQ(app->requests.size(), 1u);
     EXPECT_TRUE(gpu->calls().empty()); // not even a scene
+}
+
+TEST_F(WorldFrame, ObjectsAreDrawnListByListThenTheAttachedBullets) {
+    enterGaming();
+    const char* const names[] = {"enemy", "effect", "item", "shot", "bullet", "attached"};
+    const int32_t ids[] = {301, 302, 80, 304, 305, 306};
+    for (int i = 0; i < 6; ++i) {
+        // Pictures of different sizes, so each draw has a texture of its own.
+        picture(std::string(names[i]) + ".png", 16 << i, 16);
+        spriteDraw(std::string(names[i]) + ".ini", std::string(names[i]) + ".png", 8, 8);
+        world->createDraw(ids[i], (std::string(names[i]) + ".ini").c_str());
+    }
+    world->createEnemy(1, 301, 0, -1, 60, 60, 10);
+    CenemyObject* enemy = world->findEnemy(1);
+    ASSERT_NE(enemy, nullptr);
+    CshotObject* attached = new CshotObject(60.0, 100.0, 0.0, 0.0, 306, 0, 1);
+    attached->setOwnerEnemy(enemy);
+    enemy->addBullet(attached);
+    world->addEffect(new CeffectObject(200.0, 60.0, -1, 302, 0));
+    world->addItem(new CitemObject(300, 60, 0, 1));
+    world->addShot(new CshotObject(60.0, 300.0, 0.0, 0.0, 304, 0, 1));
+    world->addEnemyBullet(new CshotObject(200.0, 300.0, 0.0, 0.0, 305, 0, 1));
+
+    gpu->clearRecord();
+    frame();
+    std::vector<gxTexture> order;
+    for (const DrawnQuad& q : drawn())
+        if (q.intoPlayField && (order.empty() || order.back() != q.quad.texture))
+            order.push_back(q.quad.texture);
+    std::vector<gxTexture> expected;
+    for (int32_t id : ids)
+        expected.push_back(world->findDrawDefinition(id)->getTexture());
+    EXPECT_EQ(order, expected);
 }
