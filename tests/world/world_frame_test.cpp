@@ -284,3 +284,24 @@ TEST_F(WorldFrame, ObjectsAreDrawnListByListThenTheAttachedBullets) {
         expected.push_back(world->findDrawDefinition(id)->getTexture());
     EXPECT_EQ(order, expected);
 }
+
+TEST_F(WorldFrame, TheBossBarShowsTheHitPointsAsTheyStoodBeforeTheFramesHits) {
+    enterGaming();
+    picture("boss.png", 32, 32);
+    spriteDraw("boss.ini", "boss.png", 32, 32);
+    picture("shot.png", 8, 8);
+    spriteDraw("shot.ini", "shot.png", 4, 4);
+    world->createDraw(60, "boss.ini");
+    world->createDraw(61, "shot.ini");
+    world->createEnemy(9, 60, 0, -1, 200, 100, 100);
+    world->setEnemyAssHp(9);
+    frame();
+    ASSERT_EQ(world->bossBarFill->srcW, 420);
+    // A shot on the boss: the hit comes in this frame's passes, after the bar.
+    world->addShot(new CshotObject(200.0, 100.0, 0.0, 0.0, 61, 0, 25));
+    frame();
+    EXPECT_EQ(world->findEnemy(9)->hp, 75);
+    EXPECT_EQ(world->bossBarFill->srcW, 420);
+    frame();
+    EXPECT_EQ(world->bossBarFill->srcW, 315);
+}
