@@ -99,7 +99,7 @@ struct matrix {
     }
 };
 
-inline int32_t fixed16(double v) { return static_cast<int32_t>(std::lround(v * 65536.0)); }
+inline int64_t fixed16(double v) { return std::llround(v * 65536.0); }
 
 inline void writeRect(bitWriter& w, int32_t xMin, int32_t xMax, int32_t yMin, int32_t yMax) {
     w.align();
@@ -112,27 +112,35 @@ inline void writeRect(bitWriter& w, int32_t xMin, int32_t xMax, int32_t yMin, in
     w.align();
 }
 
+// Matrix fields have at most 31 bits.
+inline int matrixBits(std::initializer_list<int64_t> values) {
+    const int n = signedBits(values);
+    if (n > 31)
+        throw std::runtime_error("a matrix value beyond what a matrix record can hold");
+    return n;
+}
+
 inline void writeMatrix(bitWriter& w, const matrix& m) {
     w.align();
     const bool scaled = m.sx != 1.0 || m.sy != 1.0;
     w.ub(scaled ? 1 : 0, 1);
     if (scaled) {
-        const int32_t a = fixed16(m.sx), d = fixed16(m.sy);
-        const int n = signedBits({a, d});
+        const int64_t a = fixed16(m.sx), d = fixed16(m.sy);
+        const int n = matrixBits({a, d});
         w.ub(static_cast<uint32_t>(n), 5);
-        w.sb(a, n);
-        w.sb(d, n);
+        w.sb(static_cast<int32_t>(a), n);
+        w.sb(static_cast<int32_t>(d), n);
     }
     const bool rotated = m.r0 != 0.0 || m.r1 != 0.0;
     w.ub(rotated ? 1 : 0, 1);
     if (rotated) {
-        const int32_t b = fixed16(m.r0), c = fixed16(m.r1);
-        const int n = signedBits({b, c});
+        const int64_t b = fixed16(m.r0), c = fixed16(m.r1);
+        const int n = matrixBits({b, c});
         w.ub(static_cast<uint32_t>(n), 5);
-        w.sb(b, n);
-        w.sb(c, n);
+        w.sb(static_cast<int32_t>(b), n);
+        w.sb(static_cast<int32_t>(c), n);
     }
-    const int n = m.tx == 0 && m.ty == 0 ? 0 : signedBits({m.tx, m.ty});
+    const int n = m.tx == 0 && m.ty == 0 ? 0 : matrixBits({m.tx, m.ty});
     w.ub(static_cast<uint32_t>(n), 5);
     w.sb(m.tx, n);
     w.sb(m.ty, n);

@@ -203,8 +203,25 @@ bool inflateExactly(const uint8_t* in, size_t inSize, uint8_t* out, size_t expec
         if (rc != Z_OK) // broken data, or no progress possible (input used up)
             break;
     }
+    // All that was asked for has come: the stream must go on to its end (a
+    // stream cut inside its checksum is cut short) or hold more (beyond the
+    // declared size, and not read).
+    while (produced == expected && rc == Z_OK) {
+        if (z.avail_in == 0 && consumed < inSize) {
+            const size_t n = std::min(kPiece, inSize - consumed);
+            z.next_in = const_cast<Bytef*>(in + consumed);
+            z.avail_in = static_cast<uInt>(n);
+            consumed += n;
+        }
+        Bytef spare[64];
+        z.next_out = spare;
+        z.avail_out = sizeof spare;
+        rc = inflate(&z, Z_NO_FLUSH);
+        if (rc == Z_OK && z.avail_out < sizeof spare)
+            break; // more than declared
+    }
     inflateEnd(&z);
-    return produced == expected;
+    return produced == expected && (rc == Z_OK || rc == Z_STREAM_END);
 }
 
 bool inflateFits(size_t compressed, size_t expected) {
@@ -377,6 +394,8 @@ void MovieReader::readShape(Reader& r, int version, uint32_t code) {
             fail(tagLabel(code) + " is cut short");
         if (r.ub(1) == 0) {
             const uint32_t flags = r.ub(5);
+            if (r.bad())
+                fail(tagLabel(code) + " is cut short");
             if (flags == 0)
                 break; // end of shape
             if (flags & 1u) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace plat {
 namespace swf {
@@ -58,14 +59,40 @@ inline void blend(uint32_t& dst, uint32_t src, float coverage) {
     dst = out;
 }
 
-int64_t texelIndex(double t, int32_t size, bool repeat) {
-    const auto i = static_cast<int64_t>(std::floor(clampFar(t)));
+// The texel a coordinate falls in: clipped fills extend their edge texels,
+// repeating ones tile. Any number, even one that is not finite, gives a
+// texel of the bitmap.
+inline int32_t texelIndex(double t, int32_t size, bool repeat) {
     if (repeat) {
-        const int64_t m = i % size;
-        return m < 0 ? m + size : m;
+        if (!std::isfinite(t))
+            return 0;
+        t -= std::floor(t / size) * size;
     }
-    return std::clamp<int64_t>(i, 0, size - 1);
+    if (!(t >= 0.0))
+        return 0;
+    if (t >= size)
+        return size - 1;
+    return static_cast<int32_t>(t);
 }
+
+// A colour transform as a table per channel.
+struct ChannelTables {
+    uint8_t red[256], green[256], blue[256], alpha[256];
+
+    explicit ChannelTables(const ColourTransform& t) {
+        for (uint32_t v = 0; v < 256; ++v) {
+            const uint32_t c = t.apply(v << 24 | v << 16 | v << 8 | v);
+            alpha[v] = static_cast<uint8_t>(c >> 24);
+            red[v] = static_cast<uint8_t>(c >> 16);
+            green[v] = static_cast<uint8_t>(c >> 8);
+            blue[v] = static_cast<uint8_t>(c);
+        }
+    }
+    uint32_t apply(uint32_t c) const {
+        return static_cast<uint32_t>(alpha[c >> 24]) << 24 | static_cast<uint32_t>(red[(c >> 16) & 0xFFu]) << 16 |
+               static_cast<uint32_t>(green[(c >> 8) & 0xFFu]) << 8 | blue[c & 0xFFu];
+    }
+};
 
 } // namespace
 
@@ -81,6 +108,8 @@ void Rasterizer::addLine(double x0, double y0, double x1, double y1) {
         std::swap(x0, x1);
         std::swap(y0, y1);
     }
+    if (y1 <= 0.0 || y0 >= rows_)
+        return; // wholly above or below the picture
     segments_.push_back(Segment{x0, y0, x1, y1});
 }
 
@@ -106,6 +135,18 @@ void Rasterizer::addEdge(const Edge& e, const Matrix& m) {
     }
     cx = clampFar(cx);
     cy = clampFar(cy);
+    // A curve wholly above or below the picture crosses none of its sample
+    // rows; one wholly to its left or right crosses them as often as its
+    // chord (an odd number of times exactly where the chord does), and where
+    // it crosses is clamped to the picture's edge: neither needs its pieces.
+    const double minY = std::min({y0, cy, y1}), maxY = std::max({y0, cy, y1});
+    const double minX = std::min({x0, cx, x1}), maxX = std::max({x0, cx, x1});
+    if (maxY <= 0.0 || minY >= rows_)
+        return;
+    if (maxX <= 0.0 || minX >= columns_) {
+        addLine(x0, y0, x1, y1);
+        return;
+    }
     // A quadratic strays at most |p0 - 2c + p1| / 4 from its chord; each of
     // n pieces strays a quarter of that over n squared.
     const double dx = x0 - 2.0 * cx + x1, dy = y0 - 2.0 * cy + y1;
@@ -157,6 +198,8 @@ void Rasterizer::fill(const Movie& movie, const Fill& f, const Matrix& toPixels,
     }
 
     segments_.clear();
+    columns_ = canvas.width;
+    rows_ = canvas.height;
     for (const Edge& e : f.edges)
         addEdge(e, toPixels);
     if (segments_.empty())
@@ -166,6 +209,9 @@ void Rasterizer::fill(const Movie& movie, const Fill& f, const Matrix& toPixels,
     for (const Segment& s : segments_)
         bottom = std::max(bottom, s.y1);
 
+    std::optional<ChannelTables> tables;
+    if (bitmap && colour)
+        tables.emplace(*colour);
     const int32_t width = canvas.width, height = canvas.height;
     const auto firstRow = static_cast<int32_t>(std::clamp(std::floor(top), 0.0, static_cast<double>(height)));
     const auto endRow = static_cast<int32_t>(std::clamp(std::ceil(bottom), 0.0, static_cast<double>(height)));
@@ -244,13 +290,14 @@ void Rasterizer::fill(const Movie& movie, const Fill& f, const Matrix& toPixels,
                 continue;
             }
             const double cx = x + 0.5;
-            const int64_t u =
+            const int32_t u =
                 texelIndex(toTexels.a * cx + toTexels.c * cy + toTexels.tx, bitmap->width, f.repeat);
-            const int64_t v =
+            const int32_t v =
                 texelIndex(toTexels.b * cx + toTexels.d * cy + toTexels.ty, bitmap->height, f.repeat);
-            uint32_t texel = bitmap->texels[static_cast<size_t>(v * bitmap->width + u)];
-            if (colour)
-                texel = colour->apply(texel);
+            uint32_t texel = bitmap->texels[static_cast<size_t>(v) * static_cast<size_t>(bitmap->width) +
+                                            static_cast<size_t>(u)];
+            if (tables)
+                texel = tables->apply(texel);
             blend(row[x], texel, c);
         }
         // What ran past the last pixel touched (to the right edge) is spent.

@@ -51,6 +51,7 @@ private:
               const Canvas& canvas);
 
     int32_t samples_ = 4;
+    double columns_ = 0.0, rows_ = 0.0; // the picture being drawn
     std::vector<Segment> segments_;
     std::vector<uint32_t> active_;
     std::vector<double> crossings_;
