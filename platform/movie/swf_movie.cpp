@@ -1,10 +1,9 @@
 #include "platform/movie/swf_movie.h"
 
-#include <zlib.h>
+#include "platform/movie/swf_reader.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <new>
 #include <set>
 #include <unordered_map>
@@ -14,111 +13,7 @@ namespace swf {
 
 namespace {
 
-// zlib cannot make more than about 1032 bytes of one compressed byte: a
-// declared size beyond that is a lie, whatever the cap allows.
-constexpr size_t kInflateRatio = 1032;
-constexpr size_t kInflateSlack = 256;
-
-// Reads bytes and bit fields from a bounded range. Reading past the end
-// gives zeros and marks the reader bad; callers test bad() when a record
-// is complete.
-class Reader {
-public:
-    Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-
-    bool bad() const { return bad_; }
-    size_t pos() const { return pos_; }
-    size_t left() const { return bad_ ? 0 : size_ - pos_; }
-    const uint8_t* here() const { return data_ + pos_; }
-
-    // Steps to the next whole byte (past the bits of a partly read one).
-    void align() {
-        if (bit_ != 0) {
-            bit_ = 0;
-            ++pos_;
-        }
-    }
-    uint8_t u8() {
-        align();
-        if (pos_ >= size_) {
-            bad_ = true;
-            return 0;
-        }
-        return data_[pos_++];
-    }
-    uint16_t u16() {
-        const uint32_t lo = u8();
-        return static_cast<uint16_t>(lo | static_cast<uint32_t>(u8()) << 8);
-    }
-    uint32_t u32() {
-        const uint32_t lo = u16();
-        return lo | static_cast<uint32_t>(u16()) << 16;
-    }
-    bool skip(size_t n) {
-        align();
-        if (n > size_ - pos_) {
-            bad_ = true;
-            pos_ = size_;
-            return false;
-        }
-        pos_ += n;
-        return true;
-    }
-    // An unsigned field of n bits (0 to 32), most significant bit first.
-    uint32_t ub(uint32_t n) {
-        uint64_t v = 0;
-        for (uint32_t i = 0; i < n; ++i) {
-            if (pos_ >= size_) {
-                bad_ = true;
-                return 0;
-            }
-            const uint32_t bit = (data_[pos_] >> (7 - bit_)) & 1u;
-            v = v << 1 | bit;
-            if (++bit_ == 8) {
-                bit_ = 0;
-                ++pos_;
-            }
-        }
-        return static_cast<uint32_t>(v);
-    }
-    // A signed field of n bits (0 to 32), two's complement.
-    int32_t sb(uint32_t n) {
-        if (n == 0)
-            return 0;
-        const uint64_t v = ub(n);
-        const uint64_t sign = uint64_t(1) << (n - 1);
-        return static_cast<int32_t>(static_cast<int64_t>(v ^ sign) - static_cast<int64_t>(sign));
-    }
-    // A 16.16 fixed-point field of n bits.
-    double fb(uint32_t n) { return static_cast<double>(sb(n)) / 65536.0; }
-    // A zero-terminated string inside the range.
-    void skipString() {
-        align();
-        while (pos_ < size_)
-            if (data_[pos_++] == 0)
-                return;
-        bad_ = true;
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-    uint32_t bit_ = 0;
-    bool bad_ = false;
-};
-
-// A tag body that cannot be read stops the whole movie.
-struct Malformed {
-    std::string why;
-};
-
-[[noreturn]] void fail(const std::string& why) { throw Malformed{why}; }
-
-std::string tagLabel(uint32_t code) {
-    const char* name = tagName(code);
-    return *name ? std::string(name) : "tag " + std::to_string(code);
-}
+using namespace detail;
 
 Rect readRect(Reader& r) {
     r.align();
@@ -168,71 +63,8 @@ ColourTransform readColourTransformWithAlpha(Reader& r) {
     return t;
 }
 
-uint32_t readColour(Reader& r, bool withAlpha) {
-    const uint32_t red = r.u8(), green = r.u8(), blue = r.u8();
-    const uint32_t alpha = withAlpha ? r.u8() : 0xFFu;
-    return alpha << 24 | red << 16 | green << 8 | blue;
-}
 
-// Inflates a zlib stream into exactly expected bytes; false when the stream
-// is broken or ends short of them. Bytes beyond them are not read.
-bool inflateExactly(const uint8_t* in, size_t inSize, uint8_t* out, size_t expected) {
-    z_stream z;
-    std::memset(&z, 0, sizeof z);
-    if (inflateInit(&z) != Z_OK)
-        return false;
-    size_t produced = 0;
-    size_t consumed = 0;
-    int rc = Z_OK;
-    // zlib counts in 32-bit amounts: feed it in pieces.
-    constexpr size_t kPiece = 1u << 30;
-    while (produced < expected) {
-        if (z.avail_in == 0 && consumed < inSize) {
-            const size_t n = std::min(kPiece, inSize - consumed);
-            z.next_in = const_cast<Bytef*>(in + consumed);
-            z.avail_in = static_cast<uInt>(n);
-            consumed += n;
-        }
-        const size_t room = std::min(kPiece, expected - produced);
-        z.next_out = out + produced;
-        z.avail_out = static_cast<uInt>(room);
-        rc = inflate(&z, Z_NO_FLUSH);
-        produced += room - z.avail_out;
-        if (rc == Z_STREAM_END)
-            break;
-        if (rc != Z_OK) // broken data, or no progress possible (input used up)
-            break;
-    }
-    // All that was asked for has come: the stream must go on to its end (a
-    // stream cut inside its checksum is cut short) or hold more (beyond the
-    // declared size, and not read).
-    while (produced == expected && rc == Z_OK) {
-        if (z.avail_in == 0 && consumed < inSize) {
-            const size_t n = std::min(kPiece, inSize - consumed);
-            z.next_in = const_cast<Bytef*>(in + consumed);
-            z.avail_in = static_cast<uInt>(n);
-            consumed += n;
-        }
-        Bytef spare[64];
-        z.next_out = spare;
-        z.avail_out = sizeof spare;
-        rc = inflate(&z, Z_NO_FLUSH);
-        if (rc == Z_OK && z.avail_out < sizeof spare)
-            break; // more than declared
-    }
-    inflateEnd(&z);
-    return produced == expected && (rc == Z_OK || rc == Z_STREAM_END);
-}
 
-bool inflateFits(size_t compressed, size_t expected) {
-    return expected <= compressed * kInflateRatio + kInflateSlack;
-}
-
-uint8_t unpremultiply(uint32_t c, uint32_t a) {
-    if (a == 0)
-        return 0;
-    return static_cast<uint8_t>(std::min<uint32_t>(255u, (c * 255u + a / 2u) / a));
-}
 
 class MovieReader {
 public:
@@ -467,85 +299,10 @@ void MovieReader::readShape(Reader& r, int version, uint32_t code) {
 
 void MovieReader::readBitmap(Reader& r, int version, uint32_t code) {
     const uint16_t id = r.u16();
-    const uint8_t format = r.u8();
-    const uint32_t width = r.u16(), height = r.u16();
-    uint32_t paletteSize = 0;
-    if (format == 3)
-        paletteSize = static_cast<uint32_t>(r.u8()) + 1;
-    if (r.bad())
-        fail(tagLabel(code) + " is cut short");
-    if (format != 3 && format != 4 && format != 5)
-        fail(tagLabel(code) + " has an unknown bitmap format " + std::to_string(format));
-    if (format == 4 && version != 1)
-        fail(tagLabel(code) + " has 15-bit pixels, which only DefineBitsLossless holds");
-    if (width == 0 || height == 0 || width > static_cast<uint32_t>(maxBitmapSide) ||
-        height > static_cast<uint32_t>(maxBitmapSide))
-        fail(tagLabel(code) + " has a size out of range (" + std::to_string(width) + " by " +
-             std::to_string(height) + ")");
-
-    const size_t entryBytes = version == 2 ? 4 : 3;
-    size_t rowBytes = 0;
-    if (format == 3)
-        rowBytes = (width + 3u) & ~size_t(3);
-    else if (format == 4)
-        rowBytes = (width * 2u + 3u) & ~size_t(3);
-    else
-        rowBytes = static_cast<size_t>(width) * 4u;
-    const size_t paletteBytes = static_cast<size_t>(paletteSize) * entryBytes;
-    const size_t expected = paletteBytes + rowBytes * height;
-    const size_t texelBytes = static_cast<size_t>(width) * height * 4u;
-    if (!inflateFits(r.left(), expected))
-        fail(tagLabel(code) + " is cut short (its pixels cannot fit in its data)");
-    if (texelBytes > maxBitmapBytes - std::min(bitmapBytes_, maxBitmapBytes))
-        fail("the movie's bitmaps exceed " + std::to_string(maxBitmapBytes >> 20) + " MiB");
-
-    std::vector<uint8_t> raw(expected);
-    if (!inflateExactly(r.here(), r.left(), raw.data(), expected))
-        fail(tagLabel(code) + " has broken or short compressed pixels");
-    r.skip(r.left());
-
-    Bitmap b;
-    b.width = static_cast<int32_t>(width);
-    b.height = static_cast<int32_t>(height);
-    b.texels.resize(static_cast<size_t>(width) * height);
-    if (format == 3) {
-        uint32_t palette[256] = {0}; // indices beyond the palette are transparent
-        for (uint32_t i = 0; i < paletteSize; ++i) {
-            const uint8_t* p = raw.data() + i * entryBytes;
-            if (version == 2)
-                palette[i] = static_cast<uint32_t>(p[3]) << 24 | uint32_t(unpremultiply(p[0], p[3])) << 16 |
-                             uint32_t(unpremultiply(p[1], p[3])) << 8 | unpremultiply(p[2], p[3]);
-            else
-                palette[i] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-        }
-        for (uint32_t yy = 0; yy < height; ++yy) {
-            const uint8_t* row = raw.data() + paletteBytes + yy * rowBytes;
-            for (uint32_t xx = 0; xx < width; ++xx)
-                b.texels[yy * width + xx] = palette[row[xx]];
-        }
-    } else if (format == 4) {
-        for (uint32_t yy = 0; yy < height; ++yy) {
-            const uint8_t* row = raw.data() + yy * rowBytes;
-            for (uint32_t xx = 0; xx < width; ++xx) {
-                const uint32_t v = static_cast<uint32_t>(row[2 * xx]) << 8 | row[2 * xx + 1];
-                const uint32_t red = (v >> 10) & 31u, green = (v >> 5) & 31u, blue = v & 31u;
-                b.texels[yy * width + xx] =
-                    0xFF000000u | (red * 255u / 31u) << 16 | (green * 255u / 31u) << 8 | (blue * 255u / 31u);
-            }
-        }
-    } else {
-        for (size_t i = 0; i < b.texels.size(); ++i) {
-            const uint8_t* p = raw.data() + 4 * i;
-            if (version == 2)
-                b.texels[i] = static_cast<uint32_t>(p[0]) << 24 | uint32_t(unpremultiply(p[1], p[0])) << 16 |
-                              uint32_t(unpremultiply(p[2], p[0])) << 8 | unpremultiply(p[3], p[0]);
-            else
-                b.texels[i] = 0xFF000000u | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-        }
-    }
+    Bitmap b = readLosslessBitmap(r, version, code, maxBitmapBytes - std::min(bitmapBytes_, maxBitmapBytes));
     if (!define(id, code))
         return;
-    bitmapBytes_ += texelBytes;
+    bitmapBytes_ += b.texels.size() * 4u;
     movie_.bitmaps.push_back(std::move(b));
     characters_[id] = Character{Character::Bitmap, static_cast<int32_t>(movie_.bitmaps.size() - 1)};
 }
@@ -734,57 +491,6 @@ uint32_t ColourTransform::apply(uint32_t argb) const {
     return out[3] << 24 | out[0] << 16 | out[1] << 8 | out[2];
 }
 
-const char* tagName(uint32_t code) {
-    switch (code) {
-    case 0: return "End";
-    case 1: return "ShowFrame";
-    case 2: return "DefineShape";
-    case 4: return "PlaceObject";
-    case 5: return "RemoveObject";
-    case 6: return "DefineBits";
-    case 7: return "DefineButton";
-    case 8: return "JPEGTables";
-    case 9: return "SetBackgroundColor";
-    case 10: return "DefineFont";
-    case 11: return "DefineText";
-    case 12: return "DoAction";
-    case 13: return "DefineFontInfo";
-    case 14: return "DefineSound";
-    case 15: return "StartSound";
-    case 18: return "SoundStreamHead";
-    case 19: return "SoundStreamBlock";
-    case 20: return "DefineBitsLossless";
-    case 21: return "DefineBitsJPEG2";
-    case 22: return "DefineShape2";
-    case 24: return "Protect";
-    case 26: return "PlaceObject2";
-    case 28: return "RemoveObject2";
-    case 32: return "DefineShape3";
-    case 33: return "DefineText2";
-    case 34: return "DefineButton2";
-    case 35: return "DefineBitsJPEG3";
-    case 36: return "DefineBitsLossless2";
-    case 37: return "DefineEditText";
-    case 39: return "DefineSprite";
-    case 43: return "FrameLabel";
-    case 45: return "SoundStreamHead2";
-    case 46: return "DefineMorphShape";
-    case 48: return "DefineFont2";
-    case 56: return "ExportAssets";
-    case 59: return "DoInitAction";
-    case 60: return "DefineVideoStream";
-    case 69: return "FileAttributes";
-    case 70: return "PlaceObject3";
-    case 75: return "DefineFont3";
-    case 76: return "SymbolClass";
-    case 77: return "Metadata";
-    case 82: return "DoABC";
-    case 83: return "DefineShape4";
-    case 84: return "DefineMorphShape2";
-    case 86: return "DefineSceneAndFrameLabelData";
-    default: return "";
-    }
-}
 
 bool readMovie(const void* data, size_t size, Movie& out, std::string* why) {
     out = Movie{};

@@ -36,7 +36,8 @@ void check(const plat::swf::Movie& m) {
             abort();
     for (const plat::swf::Shape& s : m.shapes)
         for (const plat::swf::Fill& f : s.fills)
-            if (f.kind == plat::swf::FillKind::Bitmap && (f.bitmap < 0 || f.bitmap >= static_cast<int32_t>(m.bitmaps.size())))
+            if (f.kind == plat::swf::FillKind::Bitmap &&
+                (f.bitmap < 0 || f.bitmap >= static_cast<int32_t>(m.bitmaps.size())))
                 abort();
 }
 
