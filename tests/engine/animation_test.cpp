@@ -4,7 +4,7 @@
 #include "engine/VorloDevice.h"
 #include "platform/gpu.h"
 #include "platform/window.h"
-#include "tests/support/graphics_device.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_file.h"
 #include "tests/support/recorded_quads.h"
@@ -21,18 +21,11 @@
 namespace {
 
 // The device with only its (headless) OS driver: the animations' clock.
-class Animation : public ::testing::Test {
+class Animation : public tbxtest::GameTest {
 protected:
     void SetUp() override {
-        plat::setHeadless(true);
-        device = VorloDevice::instance();
-        device->config.inputKind = device->config.gxKind = device->config.sndKind = device->config.ftKind = 1;
-        device->init();
+        device = harness.startDevice(tbxtest::osDriver);
         ASSERT_NE(CosWin32::current(), nullptr);
-    }
-    void TearDown() override {
-        device->release();
-        delete device;
     }
     void at(float t) { CosWin32::current()->gameTime = t; }
 
@@ -576,7 +569,7 @@ namespace {
 class AnimationDrawing : public Animation {
 protected:
     void SetUp() override {
-        device = tbxtest::startGraphicsDevice(plat::GpuBackend::Recording);
+        device = harness.startDevice(tbxtest::osDriver | tbxtest::gxDriver);
         gx = CgxDX9::current();
         ASSERT_NE(gx, nullptr);
         gpu = gx->getD3DDevice();
@@ -586,7 +579,6 @@ protected:
     void TearDown() override {
         for (gxTexture t : textures)
             gx->freeTexture(t);
-        Animation::TearDown();
     }
     gxTexture texture(int32_t w, int32_t h) {
         textures.push_back(gx->createTexture(w, h));

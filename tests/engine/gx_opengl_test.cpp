@@ -6,7 +6,7 @@
 #include "engine/VorloDevice.h"
 #include "platform/gpu.h"
 #include "platform/window.h"
-#include "tests/support/graphics_device.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_file.h"
 #include "tests/support/scratch.h"
@@ -19,13 +19,15 @@
 
 namespace {
 
-struct GxOpenGl : ::testing::Test {
+// The OS driver (a real window) and the graphics driver on OpenGL.
+struct GxOpenGl : tbxtest::GameTest {
+    GxOpenGl() : GameTest({tbxtest::Graphics::OpenGl}) {}
     VorloDevice* device = nullptr;
     CgxDX9* gx = nullptr;
     plat::GpuDevice* gpu = nullptr;
 
     void SetUp() override {
-        device = tbxtest::startGraphicsDevice(plat::GpuBackend::OpenGL);
+        device = harness.startDevice(tbxtest::osDriver | tbxtest::gxDriver);
         gx = CgxDX9::current();
         ASSERT_NE(gx, nullptr);
         gpu = gx->getD3DDevice();
@@ -33,7 +35,6 @@ struct GxOpenGl : ::testing::Test {
         ASSERT_EQ(gpu->backend(), plat::GpuBackend::OpenGL);
         gpu->setCaptureFrames(true);
     }
-    void TearDown() override { tbxtest::stopDevice(device); }
 
     gxTexture texture(int w, int h, const std::vector<uint32_t>& texels) {
         const gxTexture t = gx->createTexture(w, h);
@@ -311,6 +312,6 @@ TEST_F(GxOpenGl, TheDriverOutlivesItsWindowSafely) {
     gx->freeRenderTarget(rt);
     gx->freeTexture(t);
     tbxtest::LogCapture log;
-    tbxtest::stopDevice(device);
+    harness.stopDevice();
     EXPECT_TRUE(log.contains("info::GX::DX9::texture left is 0,no leak\n"));
 }

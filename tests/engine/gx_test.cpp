@@ -5,7 +5,7 @@
 #include "engine/VorloDevice.h"
 #include "platform/gpu.h"
 #include "platform/window.h"
-#include "tests/support/graphics_device.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_file.h"
 #include "tests/support/scratch.h"
@@ -23,23 +23,20 @@ using plat::GpuResult;
 
 namespace {
 
-struct Gx : ::testing::Test {
+// The OS driver (a headless window) and the graphics driver.
+struct Gx : tbxtest::GameTest {
     VorloDevice* device = nullptr;
     CgxDX9* gx = nullptr;
     plat::GpuDevice* gpu = nullptr;
 
     void SetUp() override {
-        device = tbxtest::startGraphicsDevice(plat::GpuBackend::Recording);
+        device = harness.startDevice(tbxtest::osDriver | tbxtest::gxDriver);
         gx = CgxDX9::current();
         ASSERT_NE(gx, nullptr);
         ASSERT_EQ(device->gx, gx);
         gpu = gx->getD3DDevice();
         ASSERT_NE(gpu, nullptr);
         gpu->clearRecord();
-    }
-    void TearDown() override {
-        plat::gpuFaults() = plat::GpuFaults{};
-        tbxtest::stopDevice(device);
     }
 
     static gxQuad quad(gxTexture t, int32_t blend, float x = 0.0f, float y = 0.0f, float size = 8.0f) {
@@ -740,9 +737,9 @@ TEST_F(Gx, SetAlphaBlendBypassesTheBlendMemory) {
     EXPECT_EQ(gpu->renderState(GpuRenderState::DestBlend), plat::gpuValue(plat::GpuBlend::InvSrcAlpha));
 }
 
-TEST(GxCreate, ADriverWhoseCreateFailedDoesNothing) {
-    plat::setHeadless(true);
-    plat::setGpuBackend(plat::GpuBackend::Recording);
+using GxCreate = tbxtest::GameTest;
+
+TEST_F(GxCreate, ADriverWhoseCreateFailedDoesNothing) {
     const struct {
         const char* name;
         bool systemFault, deviceFault;
@@ -758,10 +755,9 @@ TEST(GxCreate, ADriverWhoseCreateFailedDoesNothing) {
         SCOPED_TRACE(c.name);
         plat::gpuFaults().system = c.systemFault;
         plat::gpuFaults().device = c.deviceFault;
-        VorloDevice* device = VorloDevice::instance();
-        device->config.osKind = 1; // no window either
         tbxtest::LogCapture log;
-        device->init();
+        // No window either.
+        VorloDevice* device = harness.startDevice(tbxtest::allDrivers & ~tbxtest::osDriver);
         std::vector<std::string> gxLines;
         for (const auto& l : log.lines())
             if (l.find("GX::DX9") != std::string::npos)
@@ -791,20 +787,19 @@ TEST(GxCreate, ADriverWhoseCreateFailedDoesNothing) {
         gx->beginRenderTarget(rt, 0);
         gx->endRenderTarget(false);
         gx->freeRenderTarget(rt);
-        device->release();
-        delete device;
+        harness.stopDevice();
     }
 }
 
-TEST(GxCreate, TheOpenGlBackEndNeedsAWindowItCanDrawOn) {
+struct GxCreateOpenGl : tbxtest::GameTest {
+    GxCreateOpenGl() : GameTest({tbxtest::Graphics::OpenGl}) {}
+};
+
+TEST_F(GxCreateOpenGl, TheOpenGlBackEndNeedsAWindowItCanDrawOn) {
     // A headless window has no surface for OpenGL: the device is not made.
-    plat::setHeadless(true);
-    plat::setGpuBackend(plat::GpuBackend::OpenGL);
-    VorloDevice* device = VorloDevice::instance();
+    tbxtest::ScopedHeadless headless;
     tbxtest::LogCapture log;
-    device->init();
+    VorloDevice* device = harness.startDevice();
     EXPECT_TRUE(log.contains("ERROR::GX::DX9::gx device create failed!!\n"));
     EXPECT_EQ(device->gx->getD3DDevice(), nullptr);
-    device->release();
-    delete device;
 }

@@ -6,7 +6,7 @@
 #include "engine/random.h"
 #include "platform/gpu.h"
 #include "platform/window.h"
-#include "tests/support/graphics_device.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recorded_quads.h"
 #include "tests/support/scratch.h"
@@ -34,19 +34,12 @@ void putF32(std::string& s, size_t at, float f) {
 }
 
 // The device with only its (headless) OS driver, whose time step the test sets.
-class Particles : public ::testing::Test {
+class Particles : public tbxtest::GameTest {
 protected:
     void SetUp() override {
-        plat::setHeadless(true);
-        device = VorloDevice::instance();
-        device->config.inputKind = device->config.gxKind = device->config.sndKind = device->config.ftKind = 1;
-        device->init();
+        device = harness.startDevice(tbxtest::osDriver);
         ASSERT_NE(CosWin32::current(), nullptr);
         step(1.0f / 60.0f);
-    }
-    void TearDown() override {
-        device->release();
-        delete device;
     }
     void step(float dt) { CosWin32::current()->deltaTime = dt; }
     // An emitter from a record written to a file.
@@ -440,7 +433,7 @@ namespace {
 class ParticleDrawing : public Particles {
 protected:
     void SetUp() override {
-        device = tbxtest::startGraphicsDevice(plat::GpuBackend::Recording);
+        device = harness.startDevice(tbxtest::osDriver | tbxtest::gxDriver);
         gx = CgxDX9::current();
         ASSERT_NE(gx, nullptr);
         gpu = gx->getD3DDevice();
@@ -453,7 +446,6 @@ protected:
     void TearDown() override {
         delete sprite;
         gx->freeTexture(texture);
-        Particles::TearDown();
     }
     std::vector<gxQuad> drawn(CparticleSystem& ps) {
         gpu->clearRecord();

@@ -7,7 +7,7 @@
 #include "engine/VorloDevice.h"
 #include "platform/gpu.h"
 #include "platform/window.h"
-#include "tests/support/graphics_device.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/png_file.h"
 #include "tests/support/scratch.h"
 
@@ -19,24 +19,21 @@
 
 namespace {
 
-struct Sprite : ::testing::Test {
+struct Sprite : tbxtest::GameTest {
     VorloDevice* device = nullptr;
     CgxDX9* gx = nullptr;
     CosWin32* os = nullptr;
     gxTexture t128 = 0;
 
     void SetUp() override {
-        device = tbxtest::startGraphicsDevice(plat::GpuBackend::Recording);
+        device = harness.startDevice(tbxtest::osDriver | tbxtest::gxDriver);
         gx = CgxDX9::current();
         os = CosWin32::current();
         ASSERT_NE(gx->getD3DDevice(), nullptr);
         ASSERT_NE(os, nullptr);
         t128 = gx->createTexture(128, 128);
     }
-    void TearDown() override {
-        gx->freeTexture(t128);
-        tbxtest::stopDevice(device);
-    }
+    void TearDown() override { gx->freeTexture(t128); }
     void at(float seconds) { os->gameTime = seconds; }
     // The texture coordinates of the four corners.
     static std::vector<std::pair<float, float>> uvs(const Csprite& s) {
