@@ -31,6 +31,10 @@ run_whole() { # build-dir
         --no-tests=error
 }
 
+echo "== layers"
+tools/check_layers.sh --self-test
+tools/check_layers.sh
+
 echo "== normal build"
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTBX_WERROR=ON
 run_whole build/test
