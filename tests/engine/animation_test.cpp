@@ -3,6 +3,7 @@
 #include "engine/CvorloAni.h"
 #include "engine/VorloDevice.h"
 #include "platform/gpu.h"
+#include "platform/gpu_record.h"
 #include "platform/window.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
@@ -573,8 +574,8 @@ protected:
         gx = CgxDX9::current();
         ASSERT_NE(gx, nullptr);
         gpu = gx->getD3DDevice();
-        gpu->setRecordVertices(true);
-        gpu->clearRecord();
+        rec().setRecordVertices(true);
+        rec().clear();
     }
     void TearDown() override {
         for (gxTexture t : textures)
@@ -586,7 +587,7 @@ protected:
     }
     // The quads drawn in one scene, in order.
     std::vector<gxQuad> drawn(CvorloAni& ani, float x, float y) {
-        gpu->clearRecord();
+        rec().clear();
         gx->beginScene(0);
         ani.render(x, y);
         gx->endScene();
@@ -595,6 +596,7 @@ protected:
 
     CgxDX9* gx = nullptr;
     plat::GpuDevice* gpu = nullptr;
+    plat::GpuRecord& rec() const { return plat::gpuRecord(*gpu); }
     std::vector<gxTexture> textures;
 };
 
@@ -612,14 +614,14 @@ TEST_F(AnimationDrawing, OneQuadPerBitWithTheGivenTexture) {
     ani.play(0);
     const std::vector<gxQuad> quads = drawn(ani, 100, 200);
     ASSERT_EQ(quads.size(), 2u);
-    EXPECT_EQ(gpu->draws().size(), 1u); // one texture, one blend: one run
+    EXPECT_EQ(rec().draws().size(), 1u); // one texture, one blend: one run
     EXPECT_EQ(quads[0].texture, t);
     EXPECT_FLOAT_EQ(quads[0].v[0].x, 96.75f);
     EXPECT_FLOAT_EQ(quads[0].v[2].y, 211.5f);
     EXPECT_FLOAT_EQ(quads[0].v[1].u, 0.375f);
     EXPECT_EQ(quads[0].v[1].colour, 0x80FFFFFFu);
     EXPECT_FLOAT_EQ(quads[0].v[0].z, 0.5f);
-    EXPECT_EQ(gpu->draws()[0].destBlend, plat::gpuValue(plat::GpuBlend::InvSrcAlpha));
+    EXPECT_EQ(rec().draws()[0].destBlend, plat::gpuValue(plat::GpuBlend::InvSrcAlpha));
 
     // Not yet played, or emptied: nothing drawn.
     CvorloAni idle;

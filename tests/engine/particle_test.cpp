@@ -5,6 +5,7 @@
 #include "engine/VorloDevice.h"
 #include "engine/random.h"
 #include "platform/gpu.h"
+#include "platform/gpu_record.h"
 #include "platform/window.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
@@ -437,7 +438,7 @@ protected:
         gx = CgxDX9::current();
         ASSERT_NE(gx, nullptr);
         gpu = gx->getD3DDevice();
-        gpu->setRecordVertices(true);
+        rec().setRecordVertices(true);
         texture = gx->createTexture(32, 32);
         sprite = new Csprite(texture, 0, 0, 32, 32);
         sprite->hotX = sprite->hotY = 16.0f;
@@ -448,7 +449,7 @@ protected:
         gx->freeTexture(texture);
     }
     std::vector<gxQuad> drawn(CparticleSystem& ps) {
-        gpu->clearRecord();
+        rec().clear();
         gx->beginScene(0);
         ps.render();
         gx->endScene();
@@ -457,6 +458,7 @@ protected:
 
     CgxDX9* gx = nullptr;
     plat::GpuDevice* gpu = nullptr;
+    plat::GpuRecord& rec() const { return plat::gpuRecord(*gpu); }
     gxTexture texture = 0;
     Csprite* sprite = nullptr;
 };
@@ -485,7 +487,7 @@ TEST_F(ParticleDrawing, EveryParticleIsTheSharedSpriteInItsOwnColour) {
 
     const auto quads = drawn(ps);
     ASSERT_EQ(quads.size(), 2u);
-    EXPECT_EQ(gpu->draws().size(), 1u); // one sprite: one run
+    EXPECT_EQ(rec().draws().size(), 1u); // one sprite: one run
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(quads[0].v[k].colour, 0xFFFF0000u) << k;
         EXPECT_EQ(quads[1].v[k].colour, 0x7F00007Fu) << k;

@@ -14,6 +14,7 @@
 #include "game/world/CuiTextures.h"
 #include "platform/audio.h"
 #include "platform/gpu.h"
+#include "platform/gpu_record.h"
 #include "platform/input.h"
 #include "platform/shell.h"
 #include "platform/timer.h"

@@ -7,6 +7,7 @@
 #include "tests/support/first_use.h"
 #include "tests/support/recorded_quads.h"
 #include "tests/support/scratch.h"
+#include "platform/gpu_record.h"
 
 #include <filesystem>
 #include <string>
@@ -65,9 +66,9 @@ void GameHarness::watchGraphics() {
     if (!g)
         return;
     if (g->backend() == plat::GpuBackend::Recording)
-        g->setRecordVertices(true);
+        plat::gpuRecord(*g).setRecordVertices(true);
     else
-        g->setCaptureFrames(true);
+        plat::gpuRecord(*g).setCaptureFrames(true);
 }
 
 bool GameHarness::frame() {
@@ -79,7 +80,7 @@ bool GameHarness::frame() {
         loopStarted_ = true;
     }
     if (plat::GpuDevice* g = gpu())
-        g->clearRecord();
+        plat::gpuRecord(*g).clear();
     if (os->frame())
         return true;
     os->endLoop();
@@ -115,7 +116,7 @@ std::vector<gxQuad> GameHarness::quads() const {
 const std::vector<uint32_t>& GameHarness::screen() const {
     static const std::vector<uint32_t> none;
     plat::GpuDevice* g = gpu();
-    return g ? g->lastFrame() : none;
+    return g ? plat::gpuRecord(*g).lastFrame() : none;
 }
 
 void linkContent() {

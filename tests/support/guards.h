@@ -4,6 +4,7 @@
 // scripted input and scripted window events (their install()) and log
 // capture (LogCapture) are guards of their own.
 #include "platform/gpu.h"
+#include "platform/gpu_record.h"
 
 #include <string>
 
