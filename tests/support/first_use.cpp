@@ -143,7 +143,10 @@ void detachPacks() {
 }
 
 // Every singleton, in the order of the reset: each user before what it uses.
-// A singleton without a check (null) is reset every time.
+// A singleton without a check (null) is reset every time. A new singleton
+// is one more line here, in its place in that order (the world, say, right
+// after the application, whose gaming state it serves, and before the
+// resources and the drivers it uses).
 struct Singleton {
     const char* name;
     std::string (*left)();
