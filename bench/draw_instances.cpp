@@ -15,6 +15,7 @@
 #include "engine/VorloDevice.h"
 #include "game/world/objects/Cdraw.h"
 #include "platform/gpu.h"
+#include "platform/gpu_record.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
         printf("no graphics device\n");
         return 1;
     }
-    gx->getD3DDevice()->setRecording(false);
+    plat::gpuRecord(*gx->getD3DDevice()).setRecording(false);
     // The sheet is made, not read: the cache hands it out by its name.
     CtextureCache::instance()->namedTextures.push_back(
         namedTexture{"bench_draw_instances.png", gx->createTexture(64, 64)});

@@ -13,6 +13,7 @@
 #include "engine/CgxDX9.h"
 #include "engine/VorloDevice.h"
 #include "platform/gpu.h"
+#include "platform/gpu_record.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "tools/logoMovie.h"
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
         printf("no graphics device\n");
         return 1;
     }
-    gx->getD3DDevice()->setRecording(false);
+    plat::gpuRecord(*gx->getD3DDevice()).setRecording(false);
 
     plat::SteppableClock movieClock(0, 0, 1000);
     plat::ScopedClock scoped(movieClock);

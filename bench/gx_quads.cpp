@@ -14,6 +14,7 @@
 #include "engine/VorloDevice.h"
 #include "engine/log.h"
 #include "platform/gpu.h"
+#include "platform/gpu_record.h"
 #include "platform/window.h"
 
 #include <GL/gl.h>
@@ -85,8 +86,8 @@ struct Result {
 // Frames of the driver: begin, 8000 quads, end. With finish set, each frame
 // waits for the GPU, so that the time is what the frame costs.
 Result driverFrames(Igx* gx, const std::vector<gxQuad>& quads, int frames, bool finish) {
-    plat::GpuDevice* gpu = gx->getD3DDevice();
-    const uint64_t drawsBefore = gpu->stats().draws;
+    const plat::GpuRecord& rec = plat::gpuRecord(*gx->getD3DDevice());
+    const uint64_t drawsBefore = rec.stats().draws;
     std::vector<double> times;
     for (int f = 0; f < frames; ++f) {
         const Clock::time_point t = Clock::now();
@@ -100,7 +101,7 @@ Result driverFrames(Igx* gx, const std::vector<gxQuad>& quads, int frames, bool 
     }
     Result r;
     r.msPerFrame = median(times);
-    r.drawsPerFrame = static_cast<double>(gpu->stats().draws - drawsBefore) / frames;
+    r.drawsPerFrame = static_cast<double>(rec.stats().draws - drawsBefore) / frames;
     return r;
 }
 
@@ -227,7 +228,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "no graphics device\n");
         return 1;
     }
-    rec->gx->getD3DDevice()->setRecording(false);
+    plat::gpuRecord(*rec->gx->getD3DDevice()).setRecording(false);
     gxTexture ra = makeTexture(rec->gx), rb = makeTexture(rec->gx);
     const std::vector<gxQuad> recOne = makeQuads(ra, rb, false), recMany = makeQuads(ra, rb, true);
     driverFrames(rec->gx, recOne, 200, false); // warm up

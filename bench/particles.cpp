@@ -17,6 +17,7 @@
 #include "engine/VorloDevice.h"
 #include "engine/random.h"
 #include "platform/gpu.h"
+#include "platform/gpu_record.h"
 #include "tools/psiFormat.h"
 
 #include <algorithm>
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
         printf("no graphics device\n");
         return 1;
     }
-    gx->getD3DDevice()->setRecording(false);
+    plat::gpuRecord(*gx->getD3DDevice()).setRecording(false);
     randomSeed(12345);
 
     const gxTexture texture = gx->createTexture(32, 32);

@@ -17,6 +17,7 @@
 #include "game/world/objects/objectPools.h"
 #include "platform/audio.h"
 #include "platform/gpu.h"
+#include "platform/gpu_record.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
     CgameApp* app = CgameApp::instance();
     app->init();
     if (plat::GpuDevice* gpu = CgxDX9::current()->getD3DDevice())
-        gpu->setRecording(false);
+        plat::gpuRecord(*gpu).setRecording(false);
     app->requestState(0, 3);
     CgameApp::updateCallback();
     CgameWorld& world = CgameWorld::instance();

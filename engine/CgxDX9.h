@@ -4,9 +4,10 @@
 // blend flags (at most 2000 quads a draw), textures, render targets, and the
 // reset of a lost device with its restore callback.
 //
-// On the recording back end of the graphics device (plat::setGpuBackend, or
-// any headless window) textures keep their texels in memory: lockTexture
-// reads them back, and getD3DDevice()->draws() lists what was drawn.
+// On the recording back end of the graphics device (any headless window, or
+// the tests' choice) textures keep their texels in memory: lockTexture reads
+// them back, and the device's record (platform/gpu_record.h) lists what was
+// drawn.
 #include "engine/Igx.h"
 #include "platform/gpu.h"
 

@@ -84,13 +84,29 @@ bool CosWin32::create(const deviceConfig* settings) {
 }
 
 bool CosWin32::run() {
+    startLoop();
+    while (frame()) {
+    }
+    endLoop();
+    return true;
+}
+
+void CosWin32::startLoop() {
     active = true;
     logPrint("info::OS::WIN32::start os!\n");
+}
+
+void CosWin32::endLoop() {
+    logPrint("info::OS::WIN32::end os!\n");
+    active = false;
+}
+
+bool CosWin32::frame() {
     for (;;) {
         plat::MSG msg;
         if (plat::peekMessage(msg)) {
             if (msg.message == plat::WM_QUIT)
-                break;
+                return false;
             plat::dispatchMessage(msg);
             continue;
         }
@@ -126,13 +142,11 @@ bool CosWin32::run() {
             frameCount += 1;
         }
         if (updateFunc && updateFunc())
-            break;
+            return false;
         if (renderFunc)
             renderFunc();
+        return true;
     }
-    logPrint("info::OS::WIN32::end os!\n");
-    active = false;
-    return true;
 }
 
 bool CosWin32::destroy() {

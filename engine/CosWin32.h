@@ -30,6 +30,16 @@ public:
     void setCloseFunc(voidFn fn) override { closeFunc = fn; }
     bool shellExecute(const char* file) override;
 
+    // The frame loop in its three parts, which run() puts together: the
+    // start (active, logged), one frame at a time, and the end. frame()
+    // dispatches the waiting messages and waits out the interval, then runs
+    // one update and, unless the update ended the loop, one render; it
+    // returns false when the loop ends instead (the quit message, or an
+    // update that returned true). Tests step the game with it.
+    void startLoop();
+    bool frame();
+    void endLoop();
+
     void setActive(bool a);
     void trayIcon(bool add, const char* tip);
 

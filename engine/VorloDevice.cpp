@@ -47,6 +47,8 @@ VorloDevice* VorloDevice::instance() {
     return g_device;
 }
 
+VorloDevice* VorloDevice::current() { return g_device; }
+
 void VorloDevice::init() {
     logPrint("//-------------------------Engine Init---------------------------//\n");
     logPrint("info::vorloDevice::begin create all driver \n");

@@ -15,6 +15,8 @@ public:
     // The device, allocated with the engine defaults on the first call (and
     // again after the application has deleted it).
     static VorloDevice* instance();
+    // The device if it exists, without making one.
+    static VorloDevice* current();
     ~VorloDevice();
 
     // Creates and starts the drivers: OS, input, graphics, sound, font, each

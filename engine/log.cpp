@@ -48,6 +48,12 @@ void logSetHook(logHookFn hook, void* context) {
     g_hookContext = context;
 }
 
+logHookFn logHook(void** context) {
+    if (context)
+        *context = g_hookContext;
+    return g_hook;
+}
+
 void logClose() {
     if (g_logFile)
         fclose(g_logFile);

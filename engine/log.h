@@ -14,5 +14,7 @@ int32_t logPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Test seam: every line also goes to this hook (null removes it).
 using logHookFn = void (*)(const char* line, void* context);
 void logSetHook(logHookFn hook, void* context);
+// The hook in place (null if none) and its context.
+logHookFn logHook(void** context);
 // Test seam: closes the log file and forgets the console.
 void logClose();

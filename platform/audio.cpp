@@ -551,4 +551,6 @@ void setAudioOffline(bool offline, int rate) {
     g_offlineRate = rate > 0 ? rate : 44100;
 }
 
+bool audioOffline() { return g_offline; }
+
 } // namespace plat

@@ -120,5 +120,6 @@ private:
 // Test seam: devices opened from now on are offline (no SDL, no threads) and
 // mix at the given rate; false goes back to real devices.
 void setAudioOffline(bool offline, int rate = 44100);
+bool audioOffline();
 
 } // namespace plat

@@ -1,5 +1,9 @@
+// The graphics device itself: its states and bindings, scenes, resets,
+// presents and draws, and the objects it makes; the back end puts on the
+// screen what reaches it.
 #include "platform/gpu.h"
 
+#include "platform/gpu_record.h"
 #include "platform/gpu_renderer.h"
 
 #include <algorithm>
@@ -8,12 +12,6 @@
 namespace plat {
 
 namespace {
-
-GpuBackend g_backend = GpuBackend::Automatic;
-GpuFaults g_faults;
-
-// Beyond this many calls the record stops growing (a long headless run).
-constexpr size_t kRecordLimit = size_t(1) << 20;
 
 constexpr uint32_t kVertexFormat = GpuFvfXyz | GpuFvfDiffuse | GpuFvfTex1;
 constexpr uint32_t kVertexStride = 24;
@@ -34,171 +32,25 @@ size_t idx(GpuRenderState s) { return static_cast<size_t>(s); }
 size_t idx(GpuStageState s) { return static_cast<size_t>(s); }
 size_t idx(GpuSamplerState s) { return static_cast<size_t>(s); }
 
+// A binding slot of the device takes its new object (one more reference)
+// and gives back the old one.
+template <class T>
+void rebind(T*& slot, T* object) {
+    if (object)
+        object->addRef();
+    T* old = slot;
+    slot = object;
+    if (old)
+        old->release();
+}
+
 } // namespace
-
-void setGpuBackend(GpuBackend backend) { g_backend = backend; }
-GpuBackend gpuBackend() { return g_backend; }
-GpuFaults& gpuFaults() { return g_faults; }
-
-// ---------------------------------------------------------------- objects
-
-GpuObject::GpuObject(GpuDevice* device, GpuPool pool, bool tracked) : device_(device), pool_(pool), tracked_(tracked) {
-    if (device_ && tracked_)
-        device_->link(this);
-}
-
-GpuObject::~GpuObject() {
-    if (device_ && tracked_)
-        device_->unlink(this);
-}
-
-uint32_t GpuObject::addRef() { return ++refs_; }
-
-uint32_t GpuObject::release() {
-    const uint32_t left = --refs_;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
-GpuSurface::GpuSurface(GpuDevice* device, GpuPool pool, GpuSurfaceKind kind, uint32_t w, uint32_t h, GpuFormat f,
-                       GpuTexture* texture)
-    : GpuObject(device, pool, texture == nullptr), kind_(kind), width_(w), height_(h), format_(f), texture_(texture) {}
-
-uint32_t GpuSurface::addRef() { return texture_ ? texture_->addRef() : GpuObject::addRef(); }
-uint32_t GpuSurface::release() { return texture_ ? texture_->release() : GpuObject::release(); }
-
-GpuTexture::GpuTexture(GpuDevice* device, GpuPool pool, uint32_t w, uint32_t h, uint32_t levels, uint32_t usage,
-                       GpuFormat format)
-    : GpuObject(device, pool), width_(w), height_(h), levels_(levels), usage_(usage), format_(format) {
-    const bool target = (usage & GpuUsageRenderTarget) != 0;
-    if (!target || (device && device->renderer()->keepsTargetTexels()))
-        texels_.assign(static_cast<size_t>(w) * h, 0u);
-    level0_ = new GpuSurface(device, pool, GpuSurfaceKind::TextureLevel, w, h, format, this);
-    dirty = GpuRect{0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)};
-}
-
-GpuTexture::~GpuTexture() {
-    if (device() && device()->renderer())
-        device()->renderer()->dropTexture(*this);
-    delete level0_;
-}
-
-GpuResult GpuTexture::levelDesc(uint32_t level, uint32_t& w, uint32_t& h) const {
-    if (level >= levels_)
-        return GpuResult::InvalidCall;
-    w = std::max(1u, width_ >> level);
-    h = std::max(1u, height_ >> level);
-    return GpuResult::Ok;
-}
-
-GpuResult GpuTexture::lockRect(uint32_t level, const GpuRect* rect, GpuLockedRect& out, uint32_t) {
-    out = GpuLockedRect{};
-    if (level != 0 || locked_ || pool() != GpuPool::Managed || texels_.empty())
-        return GpuResult::InvalidCall;
-    GpuRect r{0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)};
-    if (rect) {
-        if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right || rect->top >= rect->bottom ||
-            rect->right > static_cast<int32_t>(width_) || rect->bottom > static_cast<int32_t>(height_))
-            return GpuResult::InvalidCall;
-        r = *rect;
-    }
-    locked_ = true;
-    lockedArea = r;
-    out.pitch = static_cast<int32_t>(width_ * 4u);
-    out.bits = texels_.data() + static_cast<size_t>(r.top) * width_ + static_cast<size_t>(r.left);
-    return GpuResult::Ok;
-}
-
-GpuResult GpuTexture::unlockRect(uint32_t level) {
-    if (level != 0 || !locked_)
-        return GpuResult::InvalidCall;
-    locked_ = false;
-    if (dirty.left >= dirty.right || dirty.top >= dirty.bottom) {
-        dirty = lockedArea;
-    } else {
-        dirty.left = std::min(dirty.left, lockedArea.left);
-        dirty.top = std::min(dirty.top, lockedArea.top);
-        dirty.right = std::max(dirty.right, lockedArea.right);
-        dirty.bottom = std::max(dirty.bottom, lockedArea.bottom);
-    }
-    if (device())
-        device()->textureUnlocked(*this);
-    return GpuResult::Ok;
-}
-
-GpuResult GpuTexture::surfaceLevel(uint32_t level, GpuSurface** out) {
-    if (!out)
-        return GpuResult::InvalidCall;
-    *out = nullptr;
-    if (level != 0)
-        return GpuResult::InvalidCall;
-    level0_->addRef();
-    *out = level0_;
-    return GpuResult::Ok;
-}
-
-GpuVertexBuffer::GpuVertexBuffer(GpuDevice* device, GpuPool pool, uint32_t size, uint32_t fvf)
-    : GpuObject(device, pool), data_(size, 0), fvf_(fvf) {}
-
-GpuVertexBuffer::~GpuVertexBuffer() = default;
-
-GpuResult GpuVertexBuffer::lock(uint32_t offset, uint32_t size, void** out, uint32_t) {
-    if (!out)
-        return GpuResult::InvalidCall;
-    *out = nullptr;
-    if (locked_ || offset > data_.size() || size > data_.size() - offset)
-        return GpuResult::InvalidCall;
-    locked_ = true;
-    *out = data_.data() + offset;
-    return GpuResult::Ok;
-}
-
-GpuResult GpuVertexBuffer::unlock() {
-    if (!locked_)
-        return GpuResult::InvalidCall;
-    locked_ = false;
-    return GpuResult::Ok;
-}
-
-GpuIndexBuffer::GpuIndexBuffer(GpuDevice* device, GpuPool pool, uint32_t size)
-    : GpuObject(device, pool), data_(size, 0) {}
-
-GpuIndexBuffer::~GpuIndexBuffer() {
-    if (device() && device()->renderer())
-        device()->renderer()->dropIndices(*this);
-}
-
-GpuResult GpuIndexBuffer::lock(uint32_t offset, uint32_t size, void** out, uint32_t) {
-    if (!out)
-        return GpuResult::InvalidCall;
-    *out = nullptr;
-    if (locked_ || gpuFaults().indexLock || offset > data_.size() || size > data_.size() - offset)
-        return GpuResult::InvalidCall;
-    locked_ = true;
-    *out = data_.data() + offset;
-    return GpuResult::Ok;
-}
-
-GpuResult GpuIndexBuffer::unlock() {
-    if (!locked_)
-        return GpuResult::InvalidCall;
-    locked_ = false;
-    uint16_t top = 0;
-    const uint16_t* p = indices();
-    for (size_t i = 0, n = data_.size() / 2; i < n; ++i)
-        top = std::max(top, p[i]);
-    maxIndex_ = top;
-    if (device() && device()->renderer())
-        device()->renderer()->uploadIndices(*this);
-    return GpuResult::Ok;
-}
 
 // ---------------------------------------------------------------- device
 
 GpuDevice::GpuDevice(GpuBackend backend, std::unique_ptr<GpuRenderer> renderer, const GpuPresentParams& params)
-    : backend_(backend), renderer_(std::move(renderer)), params_(params) {
-    recording_ = backend == GpuBackend::Recording;
+    : backend_(backend), renderer_(std::move(renderer)), params_(params),
+      record_(new GpuRecord(*this, backend == GpuBackend::Recording)) {
     backBuffer_ = new GpuSurface(this, GpuPool::Default, GpuSurfaceKind::BackBuffer, params.width, params.height,
                                  params.format, nullptr);
     if (params.autoDepth)
@@ -264,62 +116,20 @@ size_t GpuDevice::liveObjects(GpuPool pool) const {
 }
 
 void GpuDevice::record(GpuCallKind kind, GpuResult result, uint32_t a, uint32_t b, uint32_t c, const void* object) {
-    if (!recording_ || calls_.size() >= kRecordLimit)
-        return;
-    GpuCall call{kind, result};
-    call.a = a;
-    call.b = b;
-    call.c = c;
-    call.object = object;
-    calls_.push_back(call);
-}
-
-void GpuDevice::clearRecord() {
-    calls_.clear();
-    draws_.clear();
-    transforms_.clear();
-    vertices_.clear();
-    stats_ = GpuStats{};
-}
-
-const uint8_t* GpuDevice::recordedVertices(const GpuDrawRecord& d) const {
-    if (d.firstVertexByte == ~size_t(0) || d.firstVertexByte >= vertices_.size())
-        return nullptr;
-    return vertices_.data() + d.firstVertexByte;
-}
-
-void GpuDevice::bindTexture(GpuTexture* t) {
-    if (t)
-        t->addRef();
-    GpuTexture* old = state_.texture;
-    state_.texture = t;
-    if (old)
-        old->release();
-}
-
-void GpuDevice::bindSurface(GpuSurface*& slot, GpuSurface* s) {
-    if (s)
-        s->addRef();
-    GpuSurface* old = slot;
-    slot = s;
-    if (old)
-        old->release();
+    if (GpuCall* call = record_->add(kind, result)) {
+        call->a = a;
+        call->b = b;
+        call->c = c;
+        call->object = object;
+    }
 }
 
 void GpuDevice::unbindAll() {
-    bindTexture(nullptr);
-    bindSurface(state_.target, nullptr);
-    bindSurface(state_.depth, nullptr);
-    if (state_.stream) {
-        GpuVertexBuffer* vb = state_.stream;
-        state_.stream = nullptr;
-        vb->release();
-    }
-    if (state_.indices) {
-        GpuIndexBuffer* ib = state_.indices;
-        state_.indices = nullptr;
-        ib->release();
-    }
+    rebind(state_.texture, static_cast<GpuTexture*>(nullptr));
+    rebind(state_.target, static_cast<GpuSurface*>(nullptr));
+    rebind(state_.depth, static_cast<GpuSurface*>(nullptr));
+    rebind(state_.stream, static_cast<GpuVertexBuffer*>(nullptr));
+    rebind(state_.indices, static_cast<GpuIndexBuffer*>(nullptr));
     changed();
 }
 
@@ -359,8 +169,8 @@ void GpuDevice::setDefaultStates() {
     state_.streamOffset = state_.streamStride = 0;
     state_.lights.clear();
     ++state_.lightSerial;
-    bindSurface(state_.target, backBuffer_);
-    bindSurface(state_.depth, autoDepth_);
+    rebind(state_.target, backBuffer_);
+    rebind(state_.depth, autoDepth_);
     state_.viewport = GpuViewport{0, 0, params_.width, params_.height, 0.0f, 1.0f};
     changed();
 }
@@ -371,17 +181,6 @@ GpuResult GpuDevice::testCooperativeLevel() const {
     if (!renderer_->attached())
         return GpuResult::DeviceLost;
     return status_;
-}
-
-void GpuDevice::simulateLoss() {
-    status_ = GpuResult::DeviceLost;
-    record(GpuCallKind::DeviceLost, GpuResult::Ok);
-}
-
-void GpuDevice::simulateRestorable() {
-    if (status_ == GpuResult::DeviceLost)
-        status_ = GpuResult::DeviceNotReset;
-    record(GpuCallKind::DeviceRestorable, GpuResult::Ok);
 }
 
 GpuResult GpuDevice::reset(const GpuPresentParams& params) {
@@ -420,7 +219,7 @@ GpuResult GpuDevice::reset(const GpuPresentParams& params) {
     }
     setDefaultStates();
     status_ = GpuResult::Ok;
-    ++stats_.resets;
+    ++record_->stats_.resets;
     record(GpuCallKind::Reset, GpuResult::Ok);
     return GpuResult::Ok;
 }
@@ -428,8 +227,9 @@ GpuResult GpuDevice::reset(const GpuPresentParams& params) {
 GpuResult GpuDevice::present() {
     const GpuResult r = usable() ? GpuResult::Ok : GpuResult::DeviceLost;
     if (r == GpuResult::Ok) {
-        renderer_->present(captureFrames_ ? &lastFrame_ : nullptr, lastFrameWidth_, lastFrameHeight_);
-        ++stats_.presents;
+        GpuRecord& rec = *record_;
+        renderer_->present(rec.captureFrames_ ? &rec.lastFrame_ : nullptr, rec.lastFrameWidth_, rec.lastFrameHeight_);
+        ++rec.stats_.presents;
     }
     record(GpuCallKind::Present, r);
     return r;
@@ -462,13 +262,11 @@ GpuResult GpuDevice::clear(uint32_t flags, uint32_t colour, float z) {
         r = GpuResult::InvalidCall;
     if (r == GpuResult::Ok)
         renderer_->clear(state_, flags, colour, std::min(1.0f, std::max(0.0f, z)));
-    if (recording_ && calls_.size() < kRecordLimit) {
-        GpuCall call{GpuCallKind::Clear, r};
-        call.a = flags;
-        call.b = colour;
-        call.f = z;
-        call.object = state_.target;
-        calls_.push_back(call);
+    if (GpuCall* call = record_->add(GpuCallKind::Clear, r)) {
+        call->a = flags;
+        call->b = colour;
+        call->f = z;
+        call->object = state_.target;
     }
     return r;
 }
@@ -587,7 +385,7 @@ GpuResult GpuDevice::setRenderTarget(uint32_t index, GpuSurface* surface) {
         (surface->texture() && !surface->texture()->isRenderTarget()))
         r = GpuResult::InvalidCall;
     if (r == GpuResult::Ok) {
-        bindSurface(state_.target, surface);
+        rebind(state_.target, surface);
         state_.viewport = GpuViewport{0, 0, surface->width(), surface->height(), 0.0f, 1.0f};
         changed();
     }
@@ -600,7 +398,7 @@ GpuResult GpuDevice::setDepthSurface(GpuSurface* surface) {
     if (surface && (surface->device() != this || surface->kind() != GpuSurfaceKind::Depth))
         r = GpuResult::InvalidCall;
     if (r == GpuResult::Ok) {
-        bindSurface(state_.depth, surface);
+        rebind(state_.depth, surface);
         changed();
     }
     record(GpuCallKind::DepthSurface, r, 0, 0, 0, surface);
@@ -619,14 +417,9 @@ GpuResult GpuDevice::setStreamSource(uint32_t stream, GpuVertexBuffer* buffer, u
     if (stream != 0 || (buffer && buffer->device() != this))
         r = GpuResult::InvalidCall;
     if (r == GpuResult::Ok) {
-        if (buffer)
-            buffer->addRef();
-        GpuVertexBuffer* old = state_.stream;
-        state_.stream = buffer;
+        rebind(state_.stream, buffer);
         state_.streamOffset = offset;
         state_.streamStride = stride;
-        if (old)
-            old->release();
         changed();
     }
     record(GpuCallKind::StreamSource, r, offset, stride, 0, buffer);
@@ -638,46 +431,39 @@ GpuResult GpuDevice::setIndices(GpuIndexBuffer* buffer) {
     if (buffer && buffer->device() != this)
         r = GpuResult::InvalidCall;
     if (r == GpuResult::Ok) {
-        if (buffer)
-            buffer->addRef();
-        GpuIndexBuffer* old = state_.indices;
-        state_.indices = buffer;
-        if (old)
-            old->release();
+        rebind(state_.indices, buffer);
         changed();
     }
     record(GpuCallKind::Indices, r, 0, 0, 0, buffer);
     return r;
 }
 
-GpuResult GpuDevice::setRenderState(GpuRenderState state, uint32_t value) {
-    if (state >= GpuRenderState::Count)
+// The one stage and the one sampler are slot 0; render states have no slot
+// (and record none).
+template <class S, size_t N>
+GpuResult GpuDevice::setState(GpuCallKind kind, uint32_t (&states)[N], uint32_t slot, S state, uint32_t value) {
+    if (slot != 0 || state >= S::Count)
         return GpuResult::InvalidCall;
-    state_.renderStates[idx(state)] = value;
+    states[static_cast<size_t>(state)] = value;
     changed();
-    ++stats_.stateCalls;
-    record(GpuCallKind::RenderState, GpuResult::Ok, gpuValue(state), value);
+    ++record_->stats_.stateCalls;
+    if (kind == GpuCallKind::RenderState)
+        record(kind, GpuResult::Ok, gpuValue(state), value);
+    else
+        record(kind, GpuResult::Ok, slot, gpuValue(state), value);
     return GpuResult::Ok;
+}
+
+GpuResult GpuDevice::setRenderState(GpuRenderState state, uint32_t value) {
+    return setState(GpuCallKind::RenderState, state_.renderStates, 0, state, value);
 }
 
 GpuResult GpuDevice::setTextureStageState(uint32_t stage, GpuStageState state, uint32_t value) {
-    if (stage != 0 || state >= GpuStageState::Count)
-        return GpuResult::InvalidCall;
-    state_.stageStates[idx(state)] = value;
-    changed();
-    ++stats_.stateCalls;
-    record(GpuCallKind::StageState, GpuResult::Ok, stage, gpuValue(state), value);
-    return GpuResult::Ok;
+    return setState(GpuCallKind::StageState, state_.stageStates, stage, state, value);
 }
 
 GpuResult GpuDevice::setSamplerState(uint32_t sampler, GpuSamplerState state, uint32_t value) {
-    if (sampler != 0 || state >= GpuSamplerState::Count)
-        return GpuResult::InvalidCall;
-    state_.samplerStates[idx(state)] = value;
-    changed();
-    ++stats_.stateCalls;
-    record(GpuCallKind::SamplerState, GpuResult::Ok, sampler, gpuValue(state), value);
-    return GpuResult::Ok;
+    return setState(GpuCallKind::SamplerState, state_.samplerStates, sampler, state, value);
 }
 
 GpuResult GpuDevice::setTexture(uint32_t stage, GpuTexture* texture) {
@@ -685,9 +471,9 @@ GpuResult GpuDevice::setTexture(uint32_t stage, GpuTexture* texture) {
     if (stage != 0 || (texture && texture->device() != this))
         r = GpuResult::InvalidCall;
     if (r == GpuResult::Ok) {
-        bindTexture(texture);
+        rebind(state_.texture, texture);
         changed();
-        ++stats_.stateCalls;
+        ++record_->stats_.stateCalls;
     }
     record(GpuCallKind::SetTexture, r, stage, 0, 0, texture);
     return r;
@@ -698,10 +484,10 @@ GpuResult GpuDevice::setTransform(GpuTransform which, const Matrix& m) {
         return GpuResult::InvalidCall;
     state_.transforms[static_cast<size_t>(which)] = m;
     changed();
-    if (recording_ && calls_.size() < kRecordLimit) {
-        record(GpuCallKind::Transform, GpuResult::Ok, gpuValue(which));
-        calls_.back().draw = static_cast<uint32_t>(transforms_.size());
-        transforms_.push_back(m);
+    if (GpuCall* call = record_->add(GpuCallKind::Transform, GpuResult::Ok)) {
+        call->a = gpuValue(which);
+        call->draw = static_cast<uint32_t>(record_->transforms_.size());
+        record_->transforms_.push_back(m);
     }
     return GpuResult::Ok;
 }
@@ -716,13 +502,11 @@ GpuResult GpuDevice::setViewport(const GpuViewport& vp) {
         state_.viewport = vp;
         changed();
     }
-    if (recording_ && calls_.size() < kRecordLimit) {
-        GpuCall call{GpuCallKind::Viewport, r};
-        call.a = vp.x;
-        call.b = vp.y;
-        call.c = vp.width;
-        call.d = vp.height;
-        calls_.push_back(call);
+    if (GpuCall* call = record_->add(GpuCallKind::Viewport, r)) {
+        call->a = vp.x;
+        call->b = vp.y;
+        call->c = vp.width;
+        call->d = vp.height;
     }
     return r;
 }
@@ -766,12 +550,13 @@ GpuResult GpuDevice::drawIndexedPrimitive(GpuPrimitive type, int32_t baseVertex,
         if (reach > vb->size() || lastIndex > ib->size())
             r = GpuResult::InvalidCall;
     }
+    GpuRecord& rec = *record_;
     if (r == GpuResult::Ok) {
         renderer_->draw(state_, baseVertex, minIndex, numVertices, startIndex, primitiveCount);
-        ++stats_.draws;
-        stats_.primitives += primitiveCount;
+        ++rec.stats_.draws;
+        rec.stats_.primitives += primitiveCount;
     }
-    if (recording_ && calls_.size() < kRecordLimit) {
+    if (GpuCall* call = rec.add(GpuCallKind::Draw, r)) {
         GpuDrawRecord d;
         d.texture = state_.texture;
         d.target = state_.target;
@@ -785,15 +570,14 @@ GpuResult GpuDevice::drawIndexedPrimitive(GpuPrimitive type, int32_t baseVertex,
         d.zWrite = state_.renderStates[idx(GpuRenderState::ZWriteEnable)];
         d.colourOp = state_.stageStates[idx(GpuStageState::ColorOp)];
         d.alphaOp = state_.stageStates[idx(GpuStageState::AlphaOp)];
-        if (r == GpuResult::Ok && recordVertices_) {
-            d.firstVertexByte = vertices_.size();
+        if (r == GpuResult::Ok && rec.recordVertices_) {
+            d.firstVertexByte = rec.vertices_.size();
             const uint8_t* from = vb->data() + state_.streamOffset +
                                   (static_cast<size_t>(baseVertex) + minIndex) * kVertexStride;
-            vertices_.insert(vertices_.end(), from, from + static_cast<size_t>(numVertices) * kVertexStride);
+            rec.vertices_.insert(rec.vertices_.end(), from, from + static_cast<size_t>(numVertices) * kVertexStride);
         }
-        record(GpuCallKind::Draw, r);
-        calls_.back().draw = static_cast<uint32_t>(draws_.size());
-        draws_.push_back(d);
+        call->draw = static_cast<uint32_t>(rec.draws_.size());
+        rec.draws_.push_back(d);
     }
     return r;
 }
@@ -815,17 +599,6 @@ GpuViewport GpuDevice::viewport() const { return state_.viewport; }
 GpuSurface* GpuDevice::renderTarget() const { return state_.target; }
 GpuSurface* GpuDevice::depthSurface() const { return state_.depth; }
 
-bool GpuDevice::readTexels(const GpuTexture* t, std::vector<uint32_t>& out) {
-    out.clear();
-    if (!t)
-        return false;
-    if (const uint32_t* p = t->texels()) {
-        out.assign(p, p + static_cast<size_t>(t->width()) * t->height());
-        return true;
-    }
-    return t->device() == this && renderer_->readTexels(*t, out);
-}
-
 void GpuDevice::detachRenderer() {
     if (!renderer_->attached())
         return;
@@ -845,7 +618,7 @@ void GpuDevice::detachRenderer() {
 GpuSystem* GpuSystem::create(uint32_t sdkVersion) {
     if (sdkVersion != gpuSdkVersion || gpuFaults().system)
         return nullptr;
-    GpuBackend b = g_backend;
+    GpuBackend b = gpuBackend();
     if (b == GpuBackend::Automatic)
         b = headless() ? GpuBackend::Recording : GpuBackend::OpenGL;
     return new GpuSystem(b);

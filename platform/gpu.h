@@ -14,11 +14,12 @@
 // Two back ends draw for it:
 //  - OpenGL (compatibility profile, fixed function) through SDL2, on the
 //    program's window; with no display, SDL's offscreen driver does.
-//  - Recording: draws nothing, keeps every texture's texels in memory, and
-//    records draw calls, state changes, presents and device loss; the device
-//    can be made lost and restorable at will. Tests and headless runs use it.
-// Which one a new device gets is chosen with setGpuBackend (a test seam, not
-// a setting: the game itself always takes the default).
+//  - Recording: draws nothing and keeps every texture's texels in memory;
+//    tests and headless runs use it.
+// Every device keeps a record of what it was asked to do (calls, draws,
+// state changes, presents, device loss) and offers operations only tests
+// perform; both live in platform/gpu_record.h, with the choice of back end
+// and the faults, which only tests make.
 //
 // Every object is reference counted: the creator holds one reference and
 // gives it back with release(); the device holds its own while an object is
@@ -36,8 +37,10 @@
 namespace plat {
 
 class GpuDevice;
+class GpuRecord; // platform/gpu_record.h
 class GpuRenderer;
 class GpuTexture;
+enum class GpuCallKind : uint8_t; // platform/gpu_record.h
 
 // ---------------------------------------------------------------- back ends
 enum class GpuBackend {
@@ -45,23 +48,6 @@ enum class GpuBackend {
     OpenGL,
     Recording,
 };
-void setGpuBackend(GpuBackend backend);
-GpuBackend gpuBackend();
-
-// Faults the tests can make happen (on either back end): while a flag is set,
-// every operation of that kind fails.
-struct GpuFaults {
-    bool system = false;              // the system object cannot be made
-    bool device = false;              // the device cannot be made
-    bool vertexBuffer = false;        // vertex buffers cannot be made
-    bool indexBuffer = false;         // index buffers cannot be made
-    bool indexLock = false;           // index buffers cannot be locked
-    bool managedTexture = false;      // managed-pool textures cannot be made
-    bool renderTargetTexture = false; // render-target textures cannot be made
-    bool depthSurface = false;        // depth surfaces cannot be made
-    bool reset = false;               // resets fail (the device stays restorable)
-};
-GpuFaults& gpuFaults();
 
 // ---------------------------------------------------------------- values
 enum class GpuResult { Ok, DeviceLost, DeviceNotReset, InvalidCall, OutOfMemory, NotAvailable };
@@ -311,60 +297,6 @@ private:
     uint16_t maxIndex_ = 0;
 };
 
-// ---------------------------------------------------------------- record
-enum class GpuCallKind : uint8_t {
-    Clear,        // a: flags, b: colour, f: depth
-    BeginScene,
-    EndScene,
-    Present,
-    Draw,         // draw: index into draws()
-    RenderState,  // a: state, b: value
-    StageState,   // a: stage, b: state, c: value
-    SamplerState, // a: sampler, b: state, c: value
-    SetTexture,   // a: stage, object: the texture or null
-    Transform,    // a: which, draw: index into transforms()
-    Viewport,     // a, b, c, d: x, y, width, height
-    RenderTarget, // a: index, object: the surface
-    DepthSurface, // object: the surface or null
-    Light,        // a: index
-    LightEnable,  // a: index, b: on
-    Fvf,          // a: flags
-    StreamSource, // object: the buffer, a: offset, b: stride
-    Indices,      // object: the buffer
-    Reset,
-    DeviceLost,       // the device became lost
-    DeviceRestorable, // the lost device can be reset now
-};
-
-struct GpuCall {
-    GpuCallKind kind;
-    GpuResult result;
-    uint32_t a = 0, b = 0, c = 0, d = 0;
-    float f = 0.0f;
-    const void* object = nullptr;
-    uint32_t draw = 0;
-};
-
-// One draw as the device saw it, with the states that decide its pixels.
-struct GpuDrawRecord {
-    GpuTexture* texture = nullptr;
-    GpuSurface* target = nullptr;
-    uint32_t baseVertex = 0, minIndex = 0, numVertices = 0, startIndex = 0, primitives = 0;
-    uint32_t srcBlend = 0, destBlend = 0, zWrite = 0, colourOp = 0, alphaOp = 0;
-    // Where this draw's vertices start in recordedVertices() (when vertex
-    // recording is on; otherwise ~0).
-    size_t firstVertexByte = ~size_t(0);
-};
-
-// What one device has done since it was made (or the record was cleared).
-struct GpuStats {
-    uint64_t draws = 0;
-    uint64_t primitives = 0;
-    uint64_t stateCalls = 0; // render, stage and sampler states and textures
-    uint64_t presents = 0;
-    uint64_t resets = 0;
-};
-
 // ---------------------------------------------------------------- device
 class GpuDevice {
 public:
@@ -421,35 +353,6 @@ public:
     bool inScene() const { return inScene_; }
     GpuBackend backend() const { return backend_; }
 
-    // ---- test seams
-    // The device becomes lost (nothing can be drawn or reset), then
-    // restorable (a reset brings it back).
-    void simulateLoss();
-    void simulateRestorable();
-    // The record of calls (on by default on the recording back end; it stops
-    // growing at about a million calls: clear it in long runs). Vertex
-    // recording copies the vertices of every draw.
-    void setRecording(bool on) { recording_ = on; }
-    void setRecordVertices(bool on) { recordVertices_ = on; }
-    const std::vector<GpuCall>& calls() const { return calls_; }
-    const std::vector<GpuDrawRecord>& draws() const { return draws_; }
-    const std::vector<Matrix>& transforms() const { return transforms_; }
-    const uint8_t* recordedVertices(const GpuDrawRecord& d) const;
-    void clearRecord();
-    const GpuStats& stats() const { return stats_; }
-    // Keeps a copy of each frame as presented (ARGB, row 0 at the top).
-    void setCaptureFrames(bool on) { captureFrames_ = on; }
-    const std::vector<uint32_t>& lastFrame() const { return lastFrame_; }
-    uint32_t lastFrameWidth() const { return lastFrameWidth_; }
-    uint32_t lastFrameHeight() const { return lastFrameHeight_; }
-    // Level 0 of any texture as its texels are now (render targets too).
-    bool readTexels(const GpuTexture* texture, std::vector<uint32_t>& out);
-    // Live objects the device made, by pool.
-    size_t liveObjects(GpuPool pool) const;
-    // The back end lets go of its GPU objects and its context (its window is
-    // gone); the device is lost for good afterwards.
-    void detachRenderer();
-
     // ---- for the back end and the objects
     struct State {
         uint32_t renderStates[static_cast<size_t>(GpuRenderState::Count)] = {};
@@ -472,19 +375,26 @@ public:
     const State& state() const { return state_; }
     GpuRenderer* renderer() const { return renderer_.get(); }
     void textureUnlocked(GpuTexture& t);
+    // The back end lets go of its GPU objects and its context (its window is
+    // gone); the device is lost for good afterwards.
+    void detachRenderer();
 
     ~GpuDevice();
 
 private:
     friend class GpuSystem;
     friend class GpuObject;
+    friend class GpuRecord;
     GpuDevice(GpuBackend backend, std::unique_ptr<GpuRenderer> renderer, const GpuPresentParams& params);
     bool usable() const;
+    size_t liveObjects(GpuPool pool) const;
+    // A call of the kinds whose record holds at most a, b, c and an object.
     void record(GpuCallKind kind, GpuResult result, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0,
                 const void* object = nullptr);
+    // A render, texture-stage or sampler state: stored, counted and recorded.
+    template <class S, size_t N>
+    GpuResult setState(GpuCallKind kind, uint32_t (&states)[N], uint32_t slot, S state, uint32_t value);
     void setDefaultStates();
-    void bindTexture(GpuTexture* t);
-    void bindSurface(GpuSurface*& slot, GpuSurface* s);
     void unbindAll();
     void link(GpuObject* o);
     void unlink(GpuObject* o);
@@ -501,18 +411,7 @@ private:
     GpuSurface* backBuffer_ = nullptr;
     GpuSurface* autoDepth_ = nullptr;
     GpuObject* live_ = nullptr;
-
-    bool recording_ = false;
-    bool recordVertices_ = false;
-    std::vector<GpuCall> calls_;
-    std::vector<GpuDrawRecord> draws_;
-    std::vector<Matrix> transforms_;
-    std::vector<uint8_t> vertices_;
-    GpuStats stats_;
-    bool captureFrames_ = false;
-    std::vector<uint32_t> lastFrame_;
-    uint32_t lastFrameWidth_ = 0;
-    uint32_t lastFrameHeight_ = 0;
+    std::unique_ptr<GpuRecord> record_;
 };
 
 // The system object: made first, asked for the capabilities, makes the device.

@@ -64,13 +64,17 @@ private:
     uint64_t sleeps_ = 0;
 };
 
-// RAII: a test clock in place for a scope.
+// RAII: a test clock in place for a scope; the clock in place before comes
+// back when it ends.
 class ScopedClock {
 public:
-    explicit ScopedClock(Clock& c) { setClock(&c); }
-    ~ScopedClock() { setClock(nullptr); }
+    explicit ScopedClock(Clock& c) : previous_(&clock()) { setClock(&c); }
+    ~ScopedClock() { setClock(previous_ == &systemClock() ? nullptr : previous_); }
     ScopedClock(const ScopedClock&) = delete;
     ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    Clock* previous_;
 };
 
 } // namespace plat

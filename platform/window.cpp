@@ -411,5 +411,18 @@ HWND mainWindow() {
 
 int windowCount() { return static_cast<int>(st().windows.size()); }
 int classCount() { return static_cast<int>(st().classes.size()); }
+int queuedMessages() { return static_cast<int>(st().queue.size()); }
+
+void resetWindowSystem() {
+    while (!st().windows.empty()) {
+        HWND h = st().windows.back().get();
+        if (h->destroying) // destroyed from inside its own destroy message
+            break;
+        destroyWindow(h);
+    }
+    st().windows.clear();
+    st().classes.clear();
+    st().queue.clear();
+}
 
 } // namespace plat

@@ -141,8 +141,13 @@ SDL_Window* sdlWindow(HWND hwnd);
 // The first live window (the program has one), or null.
 HWND mainWindow();
 
-// Number of live windows and registered classes (for tests).
+// Number of live windows, registered classes and waiting messages (for tests).
 int windowCount();
 int classCount();
+int queuedMessages();
+// Test seam: back to the state of first use: every window destroyed (each
+// still gets its destroy message), every class unregistered, the message
+// queue emptied.
+void resetWindowSystem();
 
 } // namespace plat

@@ -21,10 +21,26 @@ run_suite() { # build-dir, extra cmake options...
     xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$dir" -L xvfb --output-on-failure
 }
 
+# Every test program run whole as well: one process, its tests shuffled and
+# run twice (ctest's "whole" configuration, in the tests' own environment),
+# so that state one test leaves behind fails the test that left it.
+run_whole() { # build-dir
+    local dir="$1"
+    ctest --test-dir "$dir" -C whole -L whole -LE xvfb -j "$jobs" --output-on-failure --no-tests=error
+    xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$dir" -C whole -L whole -L xvfb --output-on-failure \
+        --no-tests=error
+}
+
+echo "== layers"
+tools/check_layers.sh --self-test
+tools/check_layers.sh
+
 echo "== normal build"
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTBX_WERROR=ON
+run_whole build/test
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTBX_SANITIZE=ON -DTBX_BENCH=OFF
+run_whole build/asan
 
 echo "== fuzz targets (${fuzz_seconds} s each)"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \

@@ -119,6 +119,24 @@ void CgameApp::processRequests() {
     std::vector<appRequest>().swap(requests);
 }
 
+void CgameApp::reset() {
+    if (currentState) {
+        currentState->leave();
+        delete currentState;
+        currentState = nullptr;
+    }
+    stateTable.clear();
+    std::vector<appRequest>().swap(requests);
+    quit = false;
+    device = nullptr;
+    os = nullptr;
+    input = nullptr;
+    gx = nullptr;
+    snd = nullptr;
+    ft = nullptr;
+    config = deviceConfig{};
+}
+
 void CgameApp::registerState(int32_t id, stateFactory factory) { stateTable.emplace(id, factory); }
 
 bool CgameApp::updateCallback() {

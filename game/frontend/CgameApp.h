@@ -35,6 +35,12 @@ public:
     // Adds a state to the table unless the id is there already.
     void registerState(int32_t id, stateFactory factory);
 
+    // Back to the state of first use, for tests: the current state is left
+    // and deleted, and the state table, the request queue, the quit flag, the
+    // settings and the driver pointers are emptied. The engine device is not
+    // touched (shutdown releases it).
+    void reset();
+
     static bool updateCallback();
     static void renderCallback();
 

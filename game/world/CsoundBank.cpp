@@ -102,6 +102,11 @@ void CsoundBank::release() {
     }
 }
 
+void CsoundBank::reset() {
+    release();
+    snd = nullptr;
+}
+
 void CsoundBank::frameUpdate() {
     stepMusic(0);
     stepMusic(1);

@@ -30,6 +30,9 @@ public:
     void load();
     // Gives every sound back to the sound driver.
     void release();
+    // Back to the state of first use, for tests: every sound given back, and
+    // no sound driver.
+    void reset();
     // Moves both music slots one frame along their fades.
     void frameUpdate();
 

@@ -58,3 +58,9 @@ void CuiTextures::releaseAll() {
     for (int32_t i = 0; i < slots; ++i)
         release(i);
 }
+
+void CuiTextures::reset() {
+    releaseAll();
+    for (gxTexture& t : textures)
+        t = 0;
+}

@@ -25,6 +25,10 @@ public:
     void loadStage(int32_t stage);
     void releaseStage();
     void releaseAll();
+    // Back to the state of first use, for tests: every slot freed through the
+    // graphics driver if there is one, and emptied in any case (without a
+    // driver the textures went with it).
+    void reset();
 
     // The handle of a slot; 0 for an index outside the table.
     gxTexture texture(int32_t index) const { return index >= 0 && index < slots ? textures[index] : 0; }

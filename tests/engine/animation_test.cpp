@@ -3,8 +3,9 @@
 #include "engine/CvorloAni.h"
 #include "engine/VorloDevice.h"
 #include "platform/gpu.h"
+#include "platform/gpu_record.h"
 #include "platform/window.h"
-#include "tests/support/graphics_device.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_file.h"
 #include "tests/support/recorded_quads.h"
@@ -21,18 +22,11 @@
 namespace {
 
 // The device with only its (headless) OS driver: the animations' clock.
-class Animation : public ::testing::Test {
+class Animation : public tbxtest::GameTest {
 protected:
     void SetUp() override {
-        plat::setHeadless(true);
-        device = VorloDevice::instance();
-        device->config.inputKind = device->config.gxKind = device->config.sndKind = device->config.ftKind = 1;
-        device->init();
+        device = harness.startDevice(tbxtest::osDriver);
         ASSERT_NE(CosWin32::current(), nullptr);
-    }
-    void TearDown() override {
-        device->release();
-        delete device;
     }
     void at(float t) { CosWin32::current()->gameTime = t; }
 
@@ -576,17 +570,16 @@ namespace {
 class AnimationDrawing : public Animation {
 protected:
     void SetUp() override {
-        device = tbxtest::startGraphicsDevice(plat::GpuBackend::Recording);
+        device = harness.startDevice(tbxtest::osDriver | tbxtest::gxDriver);
         gx = CgxDX9::current();
         ASSERT_NE(gx, nullptr);
         gpu = gx->getD3DDevice();
-        gpu->setRecordVertices(true);
-        gpu->clearRecord();
+        rec().setRecordVertices(true);
+        rec().clear();
     }
     void TearDown() override {
         for (gxTexture t : textures)
             gx->freeTexture(t);
-        Animation::TearDown();
     }
     gxTexture texture(int32_t w, int32_t h) {
         textures.push_back(gx->createTexture(w, h));
@@ -594,7 +587,7 @@ protected:
     }
     // The quads drawn in one scene, in order.
     std::vector<gxQuad> drawn(CvorloAni& ani, float x, float y) {
-        gpu->clearRecord();
+        rec().clear();
         gx->beginScene(0);
         ani.render(x, y);
         gx->endScene();
@@ -603,6 +596,7 @@ protected:
 
     CgxDX9* gx = nullptr;
     plat::GpuDevice* gpu = nullptr;
+    plat::GpuRecord& rec() const { return plat::gpuRecord(*gpu); }
     std::vector<gxTexture> textures;
 };
 
@@ -620,14 +614,14 @@ TEST_F(AnimationDrawing, OneQuadPerBitWithTheGivenTexture) {
     ani.play(0);
     const std::vector<gxQuad> quads = drawn(ani, 100, 200);
     ASSERT_EQ(quads.size(), 2u);
-    EXPECT_EQ(gpu->draws().size(), 1u); // one texture, one blend: one run
+    EXPECT_EQ(rec().draws().size(), 1u); // one texture, one blend: one run
     EXPECT_EQ(quads[0].texture, t);
     EXPECT_FLOAT_EQ(quads[0].v[0].x, 96.75f);
     EXPECT_FLOAT_EQ(quads[0].v[2].y, 211.5f);
     EXPECT_FLOAT_EQ(quads[0].v[1].u, 0.375f);
     EXPECT_EQ(quads[0].v[1].colour, 0x80FFFFFFu);
     EXPECT_FLOAT_EQ(quads[0].v[0].z, 0.5f);
-    EXPECT_EQ(gpu->draws()[0].destBlend, plat::gpuValue(plat::GpuBlend::InvSrcAlpha));
+    EXPECT_EQ(rec().draws()[0].destBlend, plat::gpuValue(plat::GpuBlend::InvSrcAlpha));
 
     // Not yet played, or emptied: nothing drawn.
     CvorloAni idle;

@@ -2,6 +2,7 @@
 #include "engine/VorloDevice.h"
 #include "engine/random.h"
 #include "platform/window.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +12,9 @@
 
 namespace {
 
-struct Device : ::testing::Test {
-    void SetUp() override { plat::setHeadless(true); }
-    void TearDown() override {
-        if (VorloDevice* d = VorloDevice::instance()) {
-            d->release();
-            delete d;
-        }
-    }
-};
+// Headless, with scripted input and offline audio; the harness releases the
+// device a test leaves.
+using Device = tbxtest::GameTest;
 
 } // namespace
 

@@ -13,7 +13,7 @@
 #include "platform/movie/swf_movie.h"
 #include "platform/program_path.h"
 #include "platform/timer.h"
-#include "tests/support/graphics_device.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scratch.h"
 #include "tests/support/swf_fixtures.h"
@@ -29,7 +29,7 @@ namespace {
 
 constexpr uint32_t kMarker = 0xA5A5A5A5u;
 
-struct FlashSprite : ::testing::Test {
+struct FlashSprite : tbxtest::GameTest {
     plat::SteppableClock clock{0, 0, 1000};
     plat::ScopedClock scoped{clock};
     VorloDevice* device = nullptr;
@@ -38,14 +38,13 @@ struct FlashSprite : ::testing::Test {
     std::string threeFrames;
 
     void SetUp() override {
-        device = tbxtest::startGraphicsDevice(plat::GpuBackend::Recording);
+        device = harness.startDevice(tbxtest::osDriver | tbxtest::gxDriver);
         gx = CgxDX9::current();
         ASSERT_NE(gx->getD3DDevice(), nullptr);
         threeFrames = tbxtest::writeMovieFile("three.swf", tbxtest::steppingMovie(3, 0x0A00).file(true));
     }
     void TearDown() override {
         EXPECT_EQ(gx->liveTextures, 0);
-        tbxtest::stopDevice(device);
     }
     void at(uint32_t ms) { clock.advanceMs(ms - clock.ms()); }
 

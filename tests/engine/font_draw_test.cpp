@@ -2,9 +2,7 @@
 // whose textures keep their texels in memory.
 #include "engine/CftFreetype2.h"
 #include "engine/VorloDevice.h"
-#include "platform/audio.h"
-#include "platform/gpu.h"
-#include "platform/window.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/scratch.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +16,11 @@ const char* const kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 constexpr uint32_t kFill = 0xFF123456u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-struct FontDraw : testing::Test {
+struct FontDraw : tbxtest::GameTest {
     void SetUp() override {
         if (!tbxtest::fileExists(kCjkFont))
             GTEST_SKIP() << "fonts-wqy-microhei is not installed";
-        plat::setHeadless(true);
-        plat::setGpuBackend(plat::GpuBackend::Recording);
-        plat::setAudioOffline(true);
-        device = VorloDevice::instance();
-        device->init();
+        device = harness.startDevice();
         gx = device->gx;
         ft = CftFreetype2::current();
         ASSERT_NE(gx, nullptr);
@@ -37,11 +31,6 @@ struct FontDraw : testing::Test {
     void TearDown() override {
         for (gxTexture t : made)
             gx->freeTexture(t);
-        if (device) {
-            device->release();
-            delete device;
-        }
-        plat::setAudioOffline(false);
     }
 
     // A texture of the given size filled with one value.

@@ -1,6 +1,7 @@
 #include "engine/CftFreetype2.h"
 #include "engine/VorloDevice.h"
 #include "engine/utf8.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scratch.h"
 
@@ -109,11 +110,11 @@ TEST(FontDriver, LoadsAFaceAndItsSizes) {
     EXPECT_EQ(CftFreetype2::current(), nullptr);
 }
 
-TEST(FontDriver, CreatedFifthByTheDevice) {
-    VorloDevice* device = VorloDevice::instance();
-    device->config.osKind = 1;
+using FontDriverDevice = tbxtest::GameTest;
+
+TEST_F(FontDriverDevice, CreatedFifthByTheDevice) {
     tbxtest::LogCapture log;
-    device->init();
+    VorloDevice* device = harness.startDevice(tbxtest::allDrivers & ~tbxtest::osDriver);
     ASSERT_NE(device->ft, nullptr);
     EXPECT_EQ(device->ft, CftFreetype2::current());
     EXPECT_EQ(CftFreetype2::current()->device, device);

@@ -5,8 +5,9 @@
 #include "engine/Ios.h"
 #include "engine/VorloDevice.h"
 #include "platform/gpu.h"
+#include "platform/gpu_record.h"
 #include "platform/window.h"
-#include "tests/support/graphics_device.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_file.h"
 #include "tests/support/scratch.h"
@@ -19,21 +20,24 @@
 
 namespace {
 
-struct GxOpenGl : ::testing::Test {
+// The OS driver (a real window) and the graphics driver on OpenGL.
+struct GxOpenGl : tbxtest::GameTest {
+    GxOpenGl() : GameTest({tbxtest::Graphics::OpenGl}) {}
     VorloDevice* device = nullptr;
     CgxDX9* gx = nullptr;
     plat::GpuDevice* gpu = nullptr;
 
     void SetUp() override {
-        device = tbxtest::startGraphicsDevice(plat::GpuBackend::OpenGL);
+        device = harness.startDevice(tbxtest::osDriver | tbxtest::gxDriver);
         gx = CgxDX9::current();
         ASSERT_NE(gx, nullptr);
         gpu = gx->getD3DDevice();
         ASSERT_NE(gpu, nullptr) << "no OpenGL context on this display";
         ASSERT_EQ(gpu->backend(), plat::GpuBackend::OpenGL);
-        gpu->setCaptureFrames(true);
+        rec().setCaptureFrames(true);
     }
-    void TearDown() override { tbxtest::stopDevice(device); }
+    // What the device counted and the frame it presented.
+    plat::GpuRecord& rec() const { return plat::gpuRecord(*gpu); }
 
     gxTexture texture(int w, int h, const std::vector<uint32_t>& texels) {
         const gxTexture t = gx->createTexture(w, h);
@@ -62,10 +66,10 @@ struct GxOpenGl : ::testing::Test {
         for (const auto& q : quads)
             gx->renderQuad(&q);
         gx->endScene();
-        ASSERT_EQ(gpu->lastFrameWidth(), 800u);
-        ASSERT_EQ(gpu->lastFrameHeight(), 600u);
+        ASSERT_EQ(rec().lastFrameWidth(), 800u);
+        ASSERT_EQ(rec().lastFrameHeight(), 600u);
     }
-    uint32_t pixel(int x, int y) const { return gpu->lastFrame()[static_cast<size_t>(y * 800 + x)]; }
+    uint32_t pixel(int x, int y) const { return rec().lastFrame()[static_cast<size_t>(y * 800 + x)]; }
 };
 
 // Each channel within tolerance.
@@ -209,7 +213,7 @@ TEST_F(GxOpenGl, ThePlayFieldTargetShowsUprightAndOpaqueAtX176) {
         EXPECT_EQ(pixel(624, 300), 0xFF000000u);
         // The texture itself reads back opaque, row 0 at the top.
         std::vector<uint32_t> texels;
-        ASSERT_TRUE(gpu->readTexels(reinterpret_cast<plat::GpuTexture*>(field), texels));
+        ASSERT_TRUE(rec().readTexels(reinterpret_cast<plat::GpuTexture*>(field), texels));
         EXPECT_EQ(texels[0], 0xFFFF0000u);
         EXPECT_EQ(texels[599 * 512 + 5], 0xFF00FF00u);
         EXPECT_EQ(texels[300 * 512 + 200], 0xFFFFFFFFu);
@@ -239,7 +243,7 @@ TEST_F(GxOpenGl, QuadsWhoseCornersRunCounterClockwiseAreCulledOnEveryTarget) {
     gx->renderQuad(&plain);
     gx->endRenderTarget(false);
     std::vector<uint32_t> texels;
-    ASSERT_TRUE(gpu->readTexels(reinterpret_cast<plat::GpuTexture*>(rt->texture), texels));
+    ASSERT_TRUE(rec().readTexels(reinterpret_cast<plat::GpuTexture*>(rt->texture), texels));
     EXPECT_EQ(texels[10 * 64 + 10], 0xFF000000u);
     EXPECT_EQ(texels[40 * 64 + 40], 0xFFFF0000u);
     gx->freeRenderTarget(rt);
@@ -306,11 +310,11 @@ TEST_F(GxOpenGl, TheDriverOutlivesItsWindowSafely) {
     gx->endScene();
     gx->beginRenderTarget(rt, 0);
     gx->endRenderTarget(false);
-    EXPECT_EQ(gpu->stats().draws, 0u);
+    EXPECT_EQ(rec().stats().draws, 0u);
     EXPECT_EQ(gx->textureWidth(t), 1);
     gx->freeRenderTarget(rt);
     gx->freeTexture(t);
     tbxtest::LogCapture log;
-    tbxtest::stopDevice(device);
+    harness.stopDevice();
     EXPECT_TRUE(log.contains("info::GX::DX9::texture left is 0,no leak\n"));
 }

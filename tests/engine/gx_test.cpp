@@ -4,8 +4,9 @@
 #include "engine/CgxDX9.h"
 #include "engine/VorloDevice.h"
 #include "platform/gpu.h"
+#include "platform/gpu_record.h"
 #include "platform/window.h"
-#include "tests/support/graphics_device.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_file.h"
 #include "tests/support/scratch.h"
@@ -23,24 +24,23 @@ using plat::GpuResult;
 
 namespace {
 
-struct Gx : ::testing::Test {
+// The OS driver (a headless window) and the graphics driver.
+struct Gx : tbxtest::GameTest {
     VorloDevice* device = nullptr;
     CgxDX9* gx = nullptr;
     plat::GpuDevice* gpu = nullptr;
 
     void SetUp() override {
-        device = tbxtest::startGraphicsDevice(plat::GpuBackend::Recording);
+        device = harness.startDevice(tbxtest::osDriver | tbxtest::gxDriver);
         gx = CgxDX9::current();
         ASSERT_NE(gx, nullptr);
         ASSERT_EQ(device->gx, gx);
         gpu = gx->getD3DDevice();
         ASSERT_NE(gpu, nullptr);
-        gpu->clearRecord();
+        rec().clear();
     }
-    void TearDown() override {
-        plat::gpuFaults() = plat::GpuFaults{};
-        tbxtest::stopDevice(device);
-    }
+    // What the device recorded.
+    plat::GpuRecord& rec() const { return plat::gpuRecord(*gpu); }
 
     static gxQuad quad(gxTexture t, int32_t blend, float x = 0.0f, float y = 0.0f, float size = 8.0f) {
         gxQuad q;
@@ -57,7 +57,7 @@ struct Gx : ::testing::Test {
     }
     int count(GpuCallKind kind, bool okOnly = true) const {
         int n = 0;
-        for (const auto& c : gpu->calls())
+        for (const auto& c : rec().calls())
             if (c.kind == kind && (!okOnly || c.result == GpuResult::Ok))
                 ++n;
         return n;
@@ -65,7 +65,7 @@ struct Gx : ::testing::Test {
     // The state-changing calls (render, stage, sampler states and textures).
     std::vector<plat::GpuCall> stateCalls() const {
         std::vector<plat::GpuCall> out;
-        for (const auto& c : gpu->calls())
+        for (const auto& c : rec().calls())
             if (c.kind == GpuCallKind::RenderState || c.kind == GpuCallKind::StageState ||
                 c.kind == GpuCallKind::SamplerState || c.kind == GpuCallKind::SetTexture)
                 out.push_back(c);
@@ -73,7 +73,7 @@ struct Gx : ::testing::Test {
     }
     std::vector<uint32_t> drawnQuads() const {
         std::vector<uint32_t> out;
-        for (const auto& d : gpu->draws())
+        for (const auto& d : rec().draws())
             out.push_back(d.primitives / 2);
         return out;
     }
@@ -141,13 +141,13 @@ TEST_F(Gx, RunsOfOneTextureAndBlendBecomeOneDrawOfAtMost2000Quads) {
     std::vector<gxQuad> quads(2001, quad(a, gxBlendAlpha));
     frame(quads);
     EXPECT_EQ(drawnQuads(), (std::vector<uint32_t>{2000, 1}));
-    for (const auto& d : gpu->draws()) {
+    for (const auto& d : rec().draws()) {
         EXPECT_EQ(d.texture, reinterpret_cast<plat::GpuTexture*>(a));
         EXPECT_EQ(d.numVertices, d.primitives * 2);
         EXPECT_EQ(d.startIndex, 0u);
         EXPECT_EQ(d.baseVertex, 0u);
     }
-    gpu->clearRecord();
+    rec().clear();
     // 4000 quads are exactly two full draws.
     frame(std::vector<gxQuad>(4000, quad(a, gxBlendAlpha)));
     EXPECT_EQ(drawnQuads(), (std::vector<uint32_t>{2000, 2000}));
@@ -160,7 +160,7 @@ TEST_F(Gx, EachTextureOrBlendChangeStartsADrawAndChangesOnlyThatState) {
     EXPECT_EQ(drawnQuads(), (std::vector<uint32_t>{1, 1, 1}));
     EXPECT_EQ(count(GpuCallKind::SetTexture), 3);
     EXPECT_EQ(count(GpuCallKind::RenderState) + count(GpuCallKind::StageState), 0);
-    const auto& draws = gpu->draws();
+    const auto& draws = rec().draws();
     EXPECT_EQ(draws[0].texture, reinterpret_cast<plat::GpuTexture*>(a));
     EXPECT_EQ(draws[1].texture, reinterpret_cast<plat::GpuTexture*>(b));
     EXPECT_EQ(draws[2].texture, reinterpret_cast<plat::GpuTexture*>(a));
@@ -169,10 +169,10 @@ TEST_F(Gx, EachTextureOrBlendChangeStartsADrawAndChangesOnlyThatState) {
     gx->beginScene(0);
     const gxQuad q = quad(a, gxBlendAlpha);
     gx->renderQuad(&q);
-    const size_t before = gpu->calls().size();
+    const size_t before = rec().calls().size();
     for (int i = 0; i < 5; ++i)
         gx->renderQuad(&q);
-    EXPECT_EQ(gpu->calls().size(), before);
+    EXPECT_EQ(rec().calls().size(), before);
     EXPECT_EQ(gx->queuedQuads, 6);
     gx->endScene();
 
@@ -193,7 +193,7 @@ TEST_F(Gx, EachTextureOrBlendChangeStartsADrawAndChangesOnlyThatState) {
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.blend);
-        gpu->clearRecord();
+        rec().clear();
         frame({quad(a, s.blend)});
         std::vector<std::pair<GpuRenderState, uint32_t>> got;
         int colourOps = 0;
@@ -218,19 +218,19 @@ TEST_F(Gx, AfterARestoreDepthWritesStayOnUntilTheBlendBitHasBeenSetAndCleared) {
     // blend 0 changes only the destination blend factor.
     frame({quad(0, gxBlendAlpha)});
     EXPECT_TRUE(stateCalls().empty());
-    gpu->clearRecord();
+    rec().clear();
     gx->reset(false);
-    gpu->clearRecord();
+    rec().clear();
     frame({quad(0, 0)});
     const auto calls = stateCalls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].a, rs(GpuRenderState::DestBlend));
 
     gx->reset(false);
-    gpu->clearRecord();
+    rec().clear();
     const int32_t noZ = gxBlendAlpha, withZ = gxBlendAlpha | gxBlendZWrite;
     frame({quad(a, noZ), quad(a, noZ, 8), quad(a, withZ), quad(a, noZ), quad(a, withZ)});
-    const auto& d = gpu->draws();
+    const auto& d = rec().draws();
     ASSERT_EQ(d.size(), 4u);
     EXPECT_EQ(d[0].zWrite, 1u); // bit 4 clear, but writes are still on
     EXPECT_EQ(d[1].zWrite, 1u);
@@ -247,7 +247,7 @@ TEST_F(Gx, AnEmptySceneStillEndsAndPresents) {
     EXPECT_EQ(count(GpuCallKind::EndScene), 1);
     EXPECT_EQ(count(GpuCallKind::Present), 1);
     // The clear fills the target with the colour and the depth with the far end.
-    for (const auto& c : gpu->calls()) {
+    for (const auto& c : rec().calls()) {
         if (c.kind == GpuCallKind::Clear) {
             EXPECT_EQ(c.a, plat::GpuClearTarget | plat::GpuClearZBuffer);
             EXPECT_EQ(c.b, 0xFF000000u);
@@ -277,7 +277,7 @@ TEST_F(Gx, QuadsOutsideAScene_OrInThreeDimensionalMode_AreDropped) {
     EXPECT_EQ(gpu->samplerState(0, plat::GpuSamplerState::MagFilter), plat::gpuValue(plat::GpuFilter::Linear));
 
     // Back in 2-D mode quads are taken again, and the memories are kept.
-    gpu->clearRecord();
+    rec().clear();
     gx->beginScene(0);
     gx->begin2D();
     EXPECT_FALSE(gx->in3D);
@@ -297,8 +297,8 @@ TEST_F(Gx, ALostDeviceSkipsFramesAndTheFirstRestorableBeginResetsOnce) {
         clearsBeforeRestore = count(GpuCallKind::Clear);
     });
     const gxTexture a = gx->createTexture(16, 16);
-    gpu->simulateLoss();
-    gpu->clearRecord();
+    rec().simulateLoss();
+    rec().clear();
     tbxtest::LogCapture log;
     for (int f = 0; f < 3; ++f)
         frame({quad(a, gxBlendAlpha), quad(a, gxBlendAlpha)});
@@ -311,8 +311,8 @@ TEST_F(Gx, ALostDeviceSkipsFramesAndTheFirstRestorableBeginResetsOnce) {
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(restores, 0);
 
-    gpu->simulateRestorable();
-    gpu->clearRecord();
+    rec().simulateRestorable();
+    rec().clear();
     frame({quad(a, gxBlendAlpha), quad(a, gxBlendAlpha)});
     EXPECT_EQ(count(GpuCallKind::Reset), 1);
     EXPECT_EQ(restores, 1);
@@ -341,7 +341,7 @@ TEST_F(Gx, AFailedResetIsTriedAgainAtTheNextBegin) {
     EXPECT_EQ(gx->vertexBuffer, nullptr);
     EXPECT_EQ(gx->renderTargetTexture(rt), 0u);
     EXPECT_EQ(gx->liveTextures, 0);
-    gpu->clearRecord();
+    rec().clear();
     const gxQuad q = quad(0, gxBlendAlpha);
     for (int f = 0; f < 2; ++f) {
         gx->beginRenderTarget(rt, 0xFFFFFFFFu);
@@ -538,12 +538,12 @@ TEST_F(Gx, RenderTargetsAreFittedDrawnIntoAndMadeAgainAtAReset) {
     EXPECT_NEAR(out[0], 1.0f, 1e-6);
     EXPECT_NEAR(out[1], -1.0f, 1e-6);
     frame({q});
-    ASSERT_EQ(gpu->draws().size(), 2u);
-    EXPECT_EQ(gpu->draws()[0].target->texture(), reinterpret_cast<plat::GpuTexture*>(rt->texture));
-    EXPECT_EQ(gpu->draws()[1].target, gx->backBuffer);
+    ASSERT_EQ(rec().draws().size(), 2u);
+    EXPECT_EQ(rec().draws()[0].target->texture(), reinterpret_cast<plat::GpuTexture*>(rt->texture));
+    EXPECT_EQ(rec().draws()[1].target, gx->backBuffer);
     // The target was cleared to the colour asked for.
     bool clearedWhite = false;
-    for (const auto& c : gpu->calls())
+    for (const auto& c : rec().calls())
         clearedWhite = clearedWhite || (c.kind == GpuCallKind::Clear && c.b == 0xFFFFFFFFu);
     EXPECT_TRUE(clearedWhite);
 
@@ -567,12 +567,12 @@ TEST_F(Gx, RenderTargetsAreFittedDrawnIntoAndMadeAgainAtAReset) {
     EXPECT_EQ(gx->textureHeight(seen), 1024);
     EXPECT_NE(rt->depth, nullptr);
     EXPECT_EQ(gx->liveTextures, 1);
-    EXPECT_EQ(gpu->liveObjects(plat::GpuPool::Default), 4u); // buffers, texture, depth
+    EXPECT_EQ(rec().liveObjects(plat::GpuPool::Default), 4u); // buffers, texture, depth
 
     gx->freeRenderTarget(rt);
     EXPECT_TRUE(gx->renderTargets.empty());
     EXPECT_EQ(gx->liveTextures, 0);
-    EXPECT_EQ(gpu->liveObjects(plat::GpuPool::Default), 2u);
+    EXPECT_EQ(rec().liveObjects(plat::GpuPool::Default), 2u);
 }
 
 TEST_F(Gx, RenderTargetsKeepTheirOrderWhenOneIsFreed) {
@@ -605,7 +605,7 @@ TEST_F(Gx, ARenderTargetWithoutItsTextureOrDepthNeverUsesAFreedObject) {
     EXPECT_EQ(rt->depth, nullptr);
     EXPECT_EQ(rt->width, 512);
     EXPECT_EQ(gx->liveTextures, 0);
-    gpu->clearRecord();
+    rec().clear();
     const gxQuad q = quad(0, gxBlendAlpha);
     gx->beginRenderTarget(rt, 0xFFFFFFFFu);
     gx->renderQuad(&q);
@@ -628,7 +628,7 @@ TEST_F(Gx, ARenderTargetWithoutItsTextureOrDepthNeverUsesAFreedObject) {
     EXPECT_EQ(gx->renderTargetTexture(rt), 0u);
     EXPECT_EQ(gx->liveTextures, 0);
     EXPECT_NE(rt->depth, nullptr);
-    gpu->clearRecord();
+    rec().clear();
     gx->beginRenderTarget(rt, 0);
     gx->renderQuad(&q);
     gx->endRenderTarget(false);
@@ -642,19 +642,19 @@ TEST_F(Gx, ARenderTargetWithoutItsTextureOrDepthNeverUsesAFreedObject) {
     gx->reset(false);
     plat::gpuFaults() = plat::GpuFaults{};
     EXPECT_EQ(rt->depth, nullptr);
-    gpu->clearRecord();
+    rec().clear();
     gx->beginRenderTarget(rt, 0);
     gx->renderQuad(&q);
     gx->endRenderTarget(false);
     EXPECT_EQ(drawnQuads(), (std::vector<uint32_t>{1}));
-    for (const auto& c : gpu->calls()) {
+    for (const auto& c : rec().calls()) {
         if (c.kind == GpuCallKind::Clear) {
             EXPECT_EQ(c.a, plat::GpuClearTarget);
         }
     }
     gx->freeRenderTarget(rt);
     EXPECT_EQ(gx->liveTextures, 0);
-    EXPECT_EQ(gpu->liveObjects(plat::GpuPool::Default), 2u);
+    EXPECT_EQ(rec().liveObjects(plat::GpuPool::Default), 2u);
 }
 
 TEST_F(Gx, TheWorldMatrixZoomsAndTurnsAboutAPoint) {
@@ -676,10 +676,10 @@ TEST_F(Gx, TheWorldMatrixZoomsAndTurnsAboutAPoint) {
     gx->beginScene(0);
     const gxQuad q = quad(0, gxBlendAlpha);
     gx->renderQuad(&q);
-    gpu->clearRecord();
+    rec().clear();
     gx->setTransform(0, 0, 0, 1, 1);
-    ASSERT_GE(gpu->calls().size(), 2u);
-    EXPECT_EQ(gpu->calls()[0].kind, GpuCallKind::Draw);
+    ASSERT_GE(rec().calls().size(), 2u);
+    EXPECT_EQ(rec().calls()[0].kind, GpuCallKind::Draw);
     EXPECT_EQ(gx->queuedQuads, 0);
     EXPECT_NE(gx->lockedVertices, nullptr);
     gx->endScene();
@@ -740,9 +740,9 @@ TEST_F(Gx, SetAlphaBlendBypassesTheBlendMemory) {
     EXPECT_EQ(gpu->renderState(GpuRenderState::DestBlend), plat::gpuValue(plat::GpuBlend::InvSrcAlpha));
 }
 
-TEST(GxCreate, ADriverWhoseCreateFailedDoesNothing) {
-    plat::setHeadless(true);
-    plat::setGpuBackend(plat::GpuBackend::Recording);
+using GxCreate = tbxtest::GameTest;
+
+TEST_F(GxCreate, ADriverWhoseCreateFailedDoesNothing) {
     const struct {
         const char* name;
         bool systemFault, deviceFault;
@@ -758,10 +758,9 @@ TEST(GxCreate, ADriverWhoseCreateFailedDoesNothing) {
         SCOPED_TRACE(c.name);
         plat::gpuFaults().system = c.systemFault;
         plat::gpuFaults().device = c.deviceFault;
-        VorloDevice* device = VorloDevice::instance();
-        device->config.osKind = 1; // no window either
         tbxtest::LogCapture log;
-        device->init();
+        // No window either.
+        VorloDevice* device = harness.startDevice(tbxtest::allDrivers & ~tbxtest::osDriver);
         std::vector<std::string> gxLines;
         for (const auto& l : log.lines())
             if (l.find("GX::DX9") != std::string::npos)
@@ -791,20 +790,19 @@ TEST(GxCreate, ADriverWhoseCreateFailedDoesNothing) {
         gx->beginRenderTarget(rt, 0);
         gx->endRenderTarget(false);
         gx->freeRenderTarget(rt);
-        device->release();
-        delete device;
+        harness.stopDevice();
     }
 }
 
-TEST(GxCreate, TheOpenGlBackEndNeedsAWindowItCanDrawOn) {
+struct GxCreateOpenGl : tbxtest::GameTest {
+    GxCreateOpenGl() : GameTest({tbxtest::Graphics::OpenGl}) {}
+};
+
+TEST_F(GxCreateOpenGl, TheOpenGlBackEndNeedsAWindowItCanDrawOn) {
     // A headless window has no surface for OpenGL: the device is not made.
-    plat::setHeadless(true);
-    plat::setGpuBackend(plat::GpuBackend::OpenGL);
-    VorloDevice* device = VorloDevice::instance();
+    tbxtest::ScopedHeadless headless;
     tbxtest::LogCapture log;
-    device->init();
+    VorloDevice* device = harness.startDevice();
     EXPECT_TRUE(log.contains("ERROR::GX::DX9::gx device create failed!!\n"));
     EXPECT_EQ(device->gx->getD3DDevice(), nullptr);
-    device->release();
-    delete device;
 }

@@ -4,6 +4,7 @@
 #include "platform/input_keys.h"
 #include "platform/scripted_input.h"
 #include "platform/window.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -30,26 +31,19 @@ std::ostream& operator<<(std::ostream& os, const Flags& f) {
 
 // The device with a headless OS driver and the input driver over scripted
 // devices; the game clock is set by hand.
-class InputDriver : public ::testing::Test {
+class InputDriver : public tbxtest::GameTest {
 protected:
-    void SetUp() override {
-        plat::setHeadless(true);
-        source.install();
-    }
     void start() {
-        device = VorloDevice::instance();
-        device->config.x = 40.0f;
-        device->config.y = 40.0f;
-        device->init();
+        device = harness.startDevice(tbxtest::allDrivers, [](deviceConfig& c) {
+            c.x = 40.0f;
+            c.y = 40.0f;
+        });
         input = CinputDI::current();
         ASSERT_NE(input, nullptr);
         ASSERT_EQ(static_cast<Iinput*>(input), device->input);
     }
     void TearDown() override {
-        if (device) {
-            device->release();
-            delete device;
-        }
+        harness.stopDevice();
         EXPECT_EQ(CinputDI::current(), nullptr);
         EXPECT_EQ(plat::diLiveDevices(), 0);
     }
@@ -63,7 +57,7 @@ protected:
                      input->isKeyDoubleClick(code)};
     }
 
-    plat::ScriptedInput source;
+    plat::ScriptedInput& source = harness.input;
     VorloDevice* device = nullptr;
     CinputDI* input = nullptr;
 };

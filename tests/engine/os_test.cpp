@@ -3,6 +3,7 @@
 #include "platform/scripted_events.h"
 #include "platform/timer.h"
 #include "platform/window.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,11 @@
 
 namespace {
 
-struct FrameLoop : ::testing::Test {
-    // Time moves 1 us a timer read and 1 ms a sleep.
-    plat::SteppableClock clock{5'000'000'000ull, 1, 1000};
-    plat::ScopedClock useClock{clock};
-    plat::ScriptedEvents events;
+// The OS driver alone, made by the test; time moves 1 us a timer read and
+// 1 ms a sleep.
+struct FrameLoop : tbxtest::GameTest {
+    plat::SteppableClock& clock = harness.clock;
+    plat::ScriptedEvents& events = harness.events;
     deviceConfig config;
     CosWin32* os = nullptr;
     tbxtest::LogCapture log;
@@ -28,8 +29,6 @@ struct FrameLoop : ::testing::Test {
     std::function<bool(int)> onUpdate = [](int) { return false; };
 
     void SetUp() override {
-        plat::setHeadless(true);
-        events.install();
         config.width = 800;
         config.height = 600;
         config.x = 40;

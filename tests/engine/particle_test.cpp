@@ -5,8 +5,9 @@
 #include "engine/VorloDevice.h"
 #include "engine/random.h"
 #include "platform/gpu.h"
+#include "platform/gpu_record.h"
 #include "platform/window.h"
-#include "tests/support/graphics_device.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recorded_quads.h"
 #include "tests/support/scratch.h"
@@ -34,19 +35,12 @@ void putF32(std::string& s, size_t at, float f) {
 }
 
 // The device with only its (headless) OS driver, whose time step the test sets.
-class Particles : public ::testing::Test {
+class Particles : public tbxtest::GameTest {
 protected:
     void SetUp() override {
-        plat::setHeadless(true);
-        device = VorloDevice::instance();
-        device->config.inputKind = device->config.gxKind = device->config.sndKind = device->config.ftKind = 1;
-        device->init();
+        device = harness.startDevice(tbxtest::osDriver);
         ASSERT_NE(CosWin32::current(), nullptr);
         step(1.0f / 60.0f);
-    }
-    void TearDown() override {
-        device->release();
-        delete device;
     }
     void step(float dt) { CosWin32::current()->deltaTime = dt; }
     // An emitter from a record written to a file.
@@ -440,11 +434,11 @@ namespace {
 class ParticleDrawing : public Particles {
 protected:
     void SetUp() override {
-        device = tbxtest::startGraphicsDevice(plat::GpuBackend::Recording);
+        device = harness.startDevice(tbxtest::osDriver | tbxtest::gxDriver);
         gx = CgxDX9::current();
         ASSERT_NE(gx, nullptr);
         gpu = gx->getD3DDevice();
-        gpu->setRecordVertices(true);
+        rec().setRecordVertices(true);
         texture = gx->createTexture(32, 32);
         sprite = new Csprite(texture, 0, 0, 32, 32);
         sprite->hotX = sprite->hotY = 16.0f;
@@ -453,10 +447,9 @@ protected:
     void TearDown() override {
         delete sprite;
         gx->freeTexture(texture);
-        Particles::TearDown();
     }
     std::vector<gxQuad> drawn(CparticleSystem& ps) {
-        gpu->clearRecord();
+        rec().clear();
         gx->beginScene(0);
         ps.render();
         gx->endScene();
@@ -465,6 +458,7 @@ protected:
 
     CgxDX9* gx = nullptr;
     plat::GpuDevice* gpu = nullptr;
+    plat::GpuRecord& rec() const { return plat::gpuRecord(*gpu); }
     gxTexture texture = 0;
     Csprite* sprite = nullptr;
 };
@@ -493,7 +487,7 @@ TEST_F(ParticleDrawing, EveryParticleIsTheSharedSpriteInItsOwnColour) {
 
     const auto quads = drawn(ps);
     ASSERT_EQ(quads.size(), 2u);
-    EXPECT_EQ(gpu->draws().size(), 1u); // one sprite: one run
+    EXPECT_EQ(rec().draws().size(), 1u); // one sprite: one run
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(quads[0].v[k].colour, 0xFFFF0000u) << k;
         EXPECT_EQ(quads[1].v[k].colour, 0x7F00007Fu) << k;

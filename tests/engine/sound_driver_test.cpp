@@ -2,6 +2,7 @@
 #include "engine/CsoundAudiere.h"
 #include "engine/VorloDevice.h"
 #include "platform/audio.h"
+#include "tests/support/guards.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scratch.h"
 #include "tests/support/sound_fixtures.h"
@@ -16,16 +17,13 @@ namespace {
 class SoundDriver : public testing::Test {
 protected:
     void SetUp() override {
-        plat::setAudioOffline(true);
         snd = CsndAudiere::instance();
         ASSERT_TRUE(snd->create());
     }
-    void TearDown() override {
-        delete snd;
-        plat::setAudioOffline(false);
-    }
+    void TearDown() override { delete snd; }
     std::vector<int16_t> render(int frames) { return snd->audioDevice->render(frames); }
 
+    tbxtest::ScopedOfflineAudio offline;
     CsndAudiere* snd = nullptr;
 };
 
@@ -113,7 +111,7 @@ TEST_F(SoundDriver, AFileThatCannotBePlayedGivesAnErrorAndASilentSound) {
 }
 
 TEST(SoundDriverDevice, CreatedFourthAndReleasedInOrder) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    tbxtest::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     tbxtest::LogCapture log;
     VorloDevice* device = VorloDevice::instance();
     device->config.osKind = 1; // no window needed here
@@ -136,7 +134,7 @@ TEST(SoundDriverDevice, CreatedFourthAndReleasedInOrder) {
 }
 
 TEST(SoundDriverDevice, WithoutASoundDeviceItRunsOnTheSilentOne) {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    tbxtest::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     tbxtest::LogCapture log;
     CsndAudiere* snd = CsndAudiere::instance();
     EXPECT_TRUE(snd->create());

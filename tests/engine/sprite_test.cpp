@@ -6,8 +6,9 @@
 #include "engine/Csprite.h"
 #include "engine/VorloDevice.h"
 #include "platform/gpu.h"
+#include "platform/gpu_record.h"
 #include "platform/window.h"
-#include "tests/support/graphics_device.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/png_file.h"
 #include "tests/support/scratch.h"
 
@@ -19,24 +20,21 @@
 
 namespace {
 
-struct Sprite : ::testing::Test {
+struct Sprite : tbxtest::GameTest {
     VorloDevice* device = nullptr;
     CgxDX9* gx = nullptr;
     CosWin32* os = nullptr;
     gxTexture t128 = 0;
 
     void SetUp() override {
-        device = tbxtest::startGraphicsDevice(plat::GpuBackend::Recording);
+        device = harness.startDevice(tbxtest::osDriver | tbxtest::gxDriver);
         gx = CgxDX9::current();
         os = CosWin32::current();
         ASSERT_NE(gx->getD3DDevice(), nullptr);
         ASSERT_NE(os, nullptr);
         t128 = gx->createTexture(128, 128);
     }
-    void TearDown() override {
-        gx->freeTexture(t128);
-        tbxtest::stopDevice(device);
-    }
+    void TearDown() override { gx->freeTexture(t128); }
     void at(float seconds) { os->gameTime = seconds; }
     // The texture coordinates of the four corners.
     static std::vector<std::pair<float, float>> uvs(const Csprite& s) {
@@ -224,18 +222,19 @@ TEST_F(Sprite, CornersFollowTheHotSpotScalesAndRotation) {
 
     // Drawing hands the quad to the driver inside a scene.
     plat::GpuDevice* gpu = gx->getD3DDevice();
-    gpu->setRecordVertices(true);
-    gpu->clearRecord();
+    plat::GpuRecord& rec = plat::gpuRecord(*gpu);
+    rec.setRecordVertices(true);
+    rec.clear();
     s.rot = 0.0f;
     gx->beginScene(0);
     s.render(10, 10);
     gx->endScene();
-    ASSERT_EQ(gpu->draws().size(), 1u);
-    const auto* drawn = reinterpret_cast<const gxVertex*>(gpu->recordedVertices(gpu->draws()[0]));
+    ASSERT_EQ(rec.draws().size(), 1u);
+    const auto* drawn = reinterpret_cast<const gxVertex*>(rec.recordedVertices(rec.draws()[0]));
     ASSERT_NE(drawn, nullptr);
     EXPECT_EQ(drawn[0].x, -6.0f);
     EXPECT_EQ(drawn[2].y, 26.0f);
-    EXPECT_EQ(gpu->draws()[0].texture, reinterpret_cast<plat::GpuTexture*>(t128));
+    EXPECT_EQ(rec.draws()[0].texture, reinterpret_cast<plat::GpuTexture*>(t128));
 }
 
 TEST_F(Sprite, ColoursAlphasAndDepth) {

@@ -5,7 +5,7 @@
 #include "engine/VorloDevice.h"
 #include "platform/gpu.h"
 #include "platform/window.h"
-#include "tests/support/graphics_device.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_file.h"
 #include "tests/support/scratch.h"
@@ -16,14 +16,14 @@
 
 namespace {
 
-struct TextureCache : ::testing::Test {
+struct TextureCache : tbxtest::GameTest {
     VorloDevice* device = nullptr;
     CgxDX9* gx = nullptr;
     CtextureCache* cache = CtextureCache::instance();
     std::vector<uint8_t> png = tbxtest::makePng(tbxtest::testPattern(20, 10), 20, 10);
 
     void SetUp() override {
-        device = tbxtest::startGraphicsDevice(plat::GpuBackend::Recording);
+        device = harness.startDevice(tbxtest::osDriver | tbxtest::gxDriver);
         gx = CgxDX9::current();
         ASSERT_NE(gx->getD3DDevice(), nullptr);
         tbxtest::writeFile("particles.png", png);
@@ -33,7 +33,6 @@ struct TextureCache : ::testing::Test {
     void TearDown() override {
         cache->releaseAll();
         EXPECT_EQ(gx->liveTextures, 0);
-        tbxtest::stopDevice(device);
     }
 };
 

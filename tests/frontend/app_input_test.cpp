@@ -6,6 +6,7 @@
 #include "platform/scripted_input.h"
 #include "platform/timer.h"
 #include "platform/window.h"
+#include "tests/support/game_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -47,29 +48,25 @@ public:
 
 IgameState* makeTestState() { return new TestState(); }
 
-class AppInput : public ::testing::Test {
+class AppInput : public tbxtest::GameTest {
 protected:
     void SetUp() override {
-        plat::setHeadless(true);
-        source.install();
+        g_seen = Seen{};
         app = CgameApp::instance();
         app->registerState(0, &makeTestState);
         app->registerState(1, &makeTestState);
-        app->init();
+        harness.startApp();
         ASSERT_NE(app->input, nullptr);
         ASSERT_EQ(app->input, app->device->input);
     }
-    void TearDown() override { app->shutdown(); }
 
-    plat::ScriptedInput source;
+    plat::ScriptedInput& source = harness.input;
     CgameApp* app = nullptr;
 };
 
 } // namespace
 
 TEST_F(AppInput, F4EndsTheFrameLoopBeforeTheStateUpdate) {
-    plat::SteppableClock clock;
-    plat::ScopedClock use(clock);
     // The keyboard is read once a frame: F4 goes down in the sixth frame.
     source.keyAt(5, plat::DIK_F4, true);
     EXPECT_TRUE(app->run());

@@ -6,6 +6,7 @@
 #include "platform/scripted_events.h"
 #include "platform/timer.h"
 #include "platform/window.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scratch.h"
 #include "tools/packFormat.h"
@@ -51,16 +52,17 @@ IgameState* make() {
     return new TraceState<Id>();
 }
 
-struct App : ::testing::Test {
-    plat::SteppableClock clock{1'000'000'000ull, 1, 1000};
-    plat::ScopedClock useClock{clock};
-    plat::ScriptedEvents events;
+// The application with four tracing states, on the harness's clock and
+// scripted window system.
+struct App : tbxtest::GameTest {
+    plat::SteppableClock& clock = harness.clock;
+    plat::ScriptedEvents& events = harness.events;
     CgameApp* app = nullptr;
 
     void SetUp() override {
-        plat::setHeadless(true);
-        events.install();
         g_trace.clear();
+        g_onUpdate = [](int, int) {};
+        g_onEnter = [](int) {};
         app = CgameApp::instance();
         app->registerState(0, make<0>);
         app->registerState(1, make<1>);

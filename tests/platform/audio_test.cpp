@@ -1,5 +1,6 @@
 #include "platform/audio.h"
 #include "platform/sample_source.h"
+#include "tests/support/guards.h"
 #include "tests/support/scratch.h"
 #include "tests/support/sound_fixtures.h"
 
@@ -20,12 +21,11 @@ namespace {
 class OfflineAudio : public testing::Test {
 protected:
     void SetUp() override {
-        plat::setAudioOffline(true, 44100);
         std::string why;
         device = AudioDevice::open(&why);
         ASSERT_TRUE(device) << why;
     }
-    void TearDown() override { plat::setAudioOffline(false); }
+    tbxtest::ScopedOfflineAudio offline{44100};
 
     std::shared_ptr<OutputStream> open(const std::string& file, bool streaming) {
         std::string why;
@@ -367,8 +367,8 @@ TEST(AudioDevice, SdlCallbackWritesTheSameMixAsTheOfflineRender) {
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<int16_t>(static_cast<int>(i % 20000) + 1);
     tbxtest::writeWav("ramp.wav", 44100, 1, data);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", "out.raw", 1);
+    tbxtest::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    tbxtest::ScopedEnv file("SDL_DISKAUDIOFILE", "out.raw");
     {
         std::string why;
         auto device = AudioDevice::open(&why);
@@ -400,7 +400,7 @@ TEST(AudioDevice, SdlCallbackWritesTheSameMixAsTheOfflineRender) {
 }
 
 TEST(AudioDevice, FallsBackToTheDummyDriverWhenTheDefaultHasNoDevice) {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    tbxtest::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     std::string why;
     auto device = AudioDevice::open(&why);
     ASSERT_TRUE(device) << why;

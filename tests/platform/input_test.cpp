@@ -2,6 +2,7 @@
 #include "platform/input_keys.h"
 #include "platform/scripted_input.h"
 #include "platform/window.h"
+#include "tests/support/guards.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -85,7 +86,6 @@ namespace {
 class InputDevices : public ::testing::Test {
 protected:
     void SetUp() override {
-        setHeadless(true);
         WNDCLASS wc;
         wc.proc = defWindowProc;
         wc.name = "input-test";
@@ -108,6 +108,7 @@ protected:
         EXPECT_EQ(d->setDataFormat(format), DI_OK);
         return d;
     }
+    tbxtest::ScopedHeadless headless;
     HWND hwnd = nullptr;
     ScriptedInput source;
     DirectInput* di = nullptr;
@@ -264,7 +265,7 @@ TEST_F(InputDevices, GameControllerAxesTakeRangeAndDeadZone) {
 // The SDL source: a key that goes down and up again between two reads still
 // reads as down once, and wheel notches arrive as steps of 120.
 TEST(InputSdlSource, TapsAndWheelBetweenReads) {
-    setHeadless(false);
+    tbxtest::ScopedHeadless windowsWithSdl(false);
     WNDCLASS wc;
     wc.proc = defWindowProc;
     wc.name = "sdl-input-test";

@@ -1,6 +1,7 @@
 // The window and message stand-in, on headless windows.
 #include "platform/scripted_events.h"
 #include "platform/window.h"
+#include "tests/support/guards.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,9 @@ plat::LRESULT recordingProc(plat::HWND h, uint32_t m, plat::WPARAM w, plat::LPAR
 }
 
 struct Windows : ::testing::Test {
+    tbxtest::ScopedHeadless headless;
     plat::HWND hwnd = nullptr;
     void SetUp() override {
-        plat::setHeadless(true);
         g_seen.clear();
         plat::WNDCLASS wc;
         wc.name = "test";

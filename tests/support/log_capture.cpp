@@ -4,11 +4,19 @@
 
 namespace tbxtest {
 
-LogCapture::LogCapture() { logSetHook(&LogCapture::hook, this); }
+LogCapture::LogCapture() {
+    previous_ = logHook(&previousContext_);
+    logSetHook(&LogCapture::hook, this);
+}
 
-LogCapture::~LogCapture() { logSetHook(nullptr, nullptr); }
+LogCapture::~LogCapture() { logSetHook(previous_, previousContext_); }
 
-void LogCapture::hook(const char* line, void* self) { static_cast<LogCapture*>(self)->lines_.emplace_back(line); }
+void LogCapture::hook(const char* line, void* context) {
+    auto* self = static_cast<LogCapture*>(context);
+    self->lines_.emplace_back(line);
+    if (self->previous_)
+        self->previous_(line, self->previousContext_);
+}
 
 bool LogCapture::contains(const std::string& text) const { return find(text) >= 0; }
 

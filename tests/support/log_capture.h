@@ -1,5 +1,7 @@
 #pragma once
-// Collects the engine's log lines while it exists.
+// Collects the engine's log lines while it exists. Captures nest: each line
+// also reaches the capture (or hook) that was in place before, which is put
+// back when this one goes.
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ public:
 private:
     static void hook(const char* line, void* self);
     std::vector<std::string> lines_;
+    void (*previous_)(const char*, void*) = nullptr;
+    void* previousContext_ = nullptr;
 };
 
 } // namespace tbxtest

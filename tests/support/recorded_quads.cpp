@@ -1,6 +1,7 @@
 #include "tests/support/recorded_quads.h"
 
 #include "platform/gpu.h"
+#include "platform/gpu_record.h"
 
 #include <cstring>
 
@@ -8,8 +9,9 @@ namespace tbxtest {
 
 std::vector<gxQuad> recordedQuads(const plat::GpuDevice& gpu) {
     std::vector<gxQuad> out;
-    for (const auto& d : gpu.draws()) {
-        const auto* v = reinterpret_cast<const gxVertex*>(gpu.recordedVertices(d));
+    const plat::GpuRecord& rec = plat::gpuRecord(gpu);
+    for (const auto& d : rec.draws()) {
+        const auto* v = reinterpret_cast<const gxVertex*>(rec.recordedVertices(d));
         for (uint32_t q = 0; v && q < d.primitives / 2; ++q) {
             gxQuad quad;
             std::memcpy(quad.v, v + 4 * q, sizeof quad.v);

@@ -20,9 +20,15 @@ ScratchDir::ScratchDir() {
     if (!mkdtemp(buf.data()))
         throw std::runtime_error("cannot make a scratch directory");
     path_ = buf.data();
+    owner_ = getpid();
 }
 
-ScratchDir::~ScratchDir() { leave(true); }
+// A child process that a test forked ends without touching its parent's
+// directory.
+ScratchDir::~ScratchDir() {
+    if (getpid() == owner_)
+        leave(true);
+}
 
 void ScratchDir::enter() {
     char cwd[4096];

@@ -22,6 +22,7 @@ private:
     std::string path_;
     std::string previous_;
     bool removed_ = false;
+    int owner_ = 0; // the process that made it
 };
 
 // Writes bytes or text to a file (relative names go to the working

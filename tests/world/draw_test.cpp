@@ -11,8 +11,9 @@
 #include "engine/VorloDevice.h"
 #include "game/world/objects/Cdraw.h"
 #include "platform/gpu.h"
+#include "platform/gpu_record.h"
 #include "platform/profile.h"
-#include "tests/support/graphics_device.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_file.h"
 #include "tests/support/recorded_quads.h"
@@ -26,22 +27,21 @@
 
 namespace {
 
-struct Draws : testing::Test {
+struct Draws : tbxtest::GameTest {
     void SetUp() override {
         plat::profileCacheClear();
-        device = tbxtest::startGraphicsDevice(plat::GpuBackend::Recording);
+        device = harness.startDevice(tbxtest::osDriver | tbxtest::gxDriver);
         gx = CgxDX9::current();
         os = CosWin32::current();
         ASSERT_NE(gx, nullptr);
         ASSERT_NE(os, nullptr);
         gpu = gx->getD3DDevice();
-        gpu->setRecordVertices(true);
+        plat::gpuRecord(*gpu).setRecordVertices(true);
         picture("sheet.png", 64, 64);
         at(10.0f);
     }
     void TearDown() override {
         CtextureCache::instance()->releaseAll();
-        tbxtest::stopDevice(device);
     }
     void at(float seconds) { os->gameTime = seconds; }
     static void picture(const char* name, int w, int h) {
@@ -49,7 +49,7 @@ struct Draws : testing::Test {
     }
     // The quads of one draw call, in one scene.
     std::vector<gxQuad> drawn(Cdraw& d, float x, float y) {
-        gpu->clearRecord();
+        plat::gpuRecord(*gpu).clear();
         gx->beginScene(0);
         d.draw(x, y);
         gx->endScene();

@@ -55,11 +55,11 @@ TEST_F(Effects, StartOnTheirClipAndWithoutADefinitionDrawNothing) {
 
     CeffectObject none(10.0, 10.0, 3, 41, 2);
     EXPECT_EQ(none.drawInstance, nullptr);
-    gpu->clearRecord();
+    record().clear();
     gx->beginScene(0);
     none.draw();
     gx->endScene();
-    EXPECT_TRUE(gpu->draws().empty());
+    EXPECT_TRUE(record().draws().empty());
     for (int i = 0; i < 3; ++i)
         none.update();
     EXPECT_TRUE(none.dead);

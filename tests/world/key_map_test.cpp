@@ -5,6 +5,7 @@
 #include "platform/input_keys.h"
 #include "platform/scripted_input.h"
 #include "platform/window.h"
+#include "tests/support/game_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -21,24 +22,16 @@ TEST(KeyMap, ActionsAndTheirKeys) {
 
 namespace {
 
-class KeyMapReads : public ::testing::Test {
+class KeyMapReads : public tbxtest::GameTest {
 protected:
     void SetUp() override {
-        plat::setHeadless(true);
-        source.install();
-        device = VorloDevice::instance();
-        device->init();
+        device = harness.startDevice();
         CgameApp::instance()->input = device->input;
-    }
-    void TearDown() override {
-        CgameApp::instance()->input = nullptr;
-        device->release();
-        delete device;
     }
     // One frame's poll, then the answers for the actions asked.
     void frame() { device->input->update(); }
 
-    plat::ScriptedInput source;
+    plat::ScriptedInput& source = harness.input;
     VorloDevice* device = nullptr;
 };
 

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -89,17 +91,21 @@ TEST_F(Pools, ASecondGiveBackIsRefusedAndChangesNothing) {
 }
 
 TEST_F(Pools, ObjectsStillLiveAtExitAreDestroyedOnce) {
-    // The child leaves objects in all three pools and exits normally; the
-    // pools' destructors run at exit (under the leak checker in the
+    // A child leaves objects in all three pools and exits normally; the
+    // pools' destructors run at its exit (under the leak checker in the
     // sanitizer build, whose report would make the exit code non-zero).
-    EXPECT_EXIT(
-        {
-            new CbulletObject();
-            new CshotObject(0.0, 0.0, 0.0, 0.0, -1, 0, 1);
-            CitemObject* i = new CitemObject(0, 0, -1, 1);
-            delete i;
-            new CitemObject(0, 0, -1, 1);
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), "");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        new CbulletObject();
+        new CshotObject(0.0, 0.0, 0.0, 0.0, -1, 0, 1);
+        CitemObject* i = new CitemObject(0, 0, -1, 1);
+        delete i;
+        new CitemObject(0, 0, -1, 1);
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

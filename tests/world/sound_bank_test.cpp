@@ -3,6 +3,7 @@
 #include "game/frontend/CgameApp.h"
 #include "game/world/CsoundBank.h"
 #include "platform/audio.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/sound_fixtures.h"
 
@@ -24,26 +25,20 @@ const char* const kEffectFiles[] = {
 
 // The bank on the real sound driver over an offline device, with short
 // sounds of its own (1000 frames each) and three pieces of music.
-class SoundBank : public testing::Test {
+class SoundBank : public tbxtest::GameTest {
 protected:
     void SetUp() override {
-        plat::setAudioOffline(true);
         for (const char* f : kEffectFiles)
             tbxtest::writeWav(f, 44100, 1, std::vector<int16_t>(kEffectFrames, 1000));
         tbxtest::writeWav("bgm//a.wav", 44100, 1, std::vector<int16_t>(3000, 10000));
         tbxtest::writeWav("bgm//b.wav", 44100, 1, std::vector<int16_t>(4000, 10000));
         tbxtest::writeMp3("bgm//c.MP3", 44100, 1, tbxtest::sine(44100, 5000, 440.0, 0.3));
-        snd = CsndAudiere::instance();
-        ASSERT_TRUE(snd->create());
+        harness.startDevice(tbxtest::sndDriver);
+        snd = CsndAudiere::current();
+        ASSERT_NE(snd, nullptr);
         CgameApp::instance()->snd = snd;
         bank = CsoundBank::instance();
         bank->load();
-    }
-    void TearDown() override {
-        bank->release();
-        CgameApp::instance()->snd = nullptr;
-        delete snd;
-        plat::setAudioOffline(false);
     }
     std::vector<int16_t> render(int frames) { return snd->audioDevice->render(frames); }
     // Runs frames of the bank's step; the volume each slot had after each.
@@ -344,12 +339,14 @@ TEST_F(SoundBank, TheApplicationStepsTheBankFirstInEveryFrame) {
 }
 
 // The sounds the build writes into the game's folder all load and play.
-TEST(GameSounds, TheBuiltSoundsAllLoad) {
+using GameSounds = tbxtest::GameTest;
+
+TEST_F(GameSounds, TheBuiltSoundsAllLoad) {
     const std::string tool = std::string(TBX_BINARY_DIR) + "/tools/make_sounds";
     ASSERT_EQ(std::system((tool + " .").c_str()), 0);
-    plat::setAudioOffline(true);
-    CsndAudiere* snd = CsndAudiere::instance();
-    ASSERT_TRUE(snd->create());
+    harness.startDevice(tbxtest::sndDriver);
+    CsndAudiere* snd = CsndAudiere::current();
+    ASSERT_NE(snd, nullptr);
     CgameApp::instance()->snd = snd;
     CsoundBank* bank = CsoundBank::instance();
     {
@@ -369,9 +366,6 @@ TEST(GameSounds, TheBuiltSoundsAllLoad) {
     for (int16_t v : mix)
         peak = std::max(peak, std::abs(static_cast<int>(v)));
     EXPECT_GT(peak, 3000);
-    bank->release();
-    delete snd;
-    plat::setAudioOffline(false);
 }
 
 namespace {
@@ -463,6 +457,7 @@ TEST(SoundBankCalls, LoadCreatesThePoolsInOrderAndMusicStartsSilent) {
     snd.log.clear();
     bank->playMenuChange();
     EXPECT_EQ(snd.log, (std::vector<std::string>{"stop sound//menuChange.wav", "play sound//menuChange.wav"}));
-    bank->release();
+    // The bank lets go of this driver, which ends with the test.
+    bank->reset();
     CgameApp::instance()->snd = nullptr;
 }

@@ -3,9 +3,7 @@
 #include "engine/VorloDevice.h"
 #include "game/frontend/CgameApp.h"
 #include "game/world/CuiTextures.h"
-#include "platform/audio.h"
-#include "platform/gpu.h"
-#include "platform/window.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_file.h"
 #include "tests/support/scratch.h"
@@ -17,13 +15,9 @@
 
 namespace {
 
-struct UiTextures : testing::Test {
+struct UiTextures : tbxtest::GameTest {
     void SetUp() override {
-        plat::setHeadless(true);
-        plat::setGpuBackend(plat::GpuBackend::Recording);
-        plat::setAudioOffline(true);
-        device = VorloDevice::instance();
-        device->init();
+        device = harness.startDevice();
         gx = CgxDX9::current();
         ASSERT_NE(gx, nullptr);
         table = CuiTextures::instance();
@@ -38,13 +32,6 @@ struct UiTextures : testing::Test {
             widths[n] = w;
             w *= 2;
         }
-    }
-    void TearDown() override {
-        if (gx)
-            table->releaseAll();
-        device->release();
-        delete device;
-        plat::setAudioOffline(false);
     }
     int32_t width(int32_t slot) { return gx->textureWidth(table->textures[slot]); }
     void loadLikeTheLogo() {
@@ -134,7 +121,4 @@ TEST_F(UiTextures, ShutdownFreesTheTableBeforeTheGraphicsDriverGoes) {
     EXPECT_TRUE(log.contains("info::GX::DX9::texture left is 0,no leak")) << log.joined();
     for (gxTexture t : table->textures)
         EXPECT_EQ(t, 0u);
-    // The application deleted the device; this fixture makes a new one to release.
-    device = VorloDevice::instance();
-    gx = nullptr;
 }

@@ -1,8 +1,6 @@
 #include "tests/world/world_fixture.h"
 
 #include "engine/CgxDX9.h"
-#include "game/world/objects/objectPools.h"
-#include "platform/audio.h"
 #include "platform/profile.h"
 #include "platform/window.h"
 #include "tests/support/png_file.h"
@@ -44,29 +42,14 @@ void WorldTest::spriteDraw(const std::string& file, const std::string& pic, int 
 }
 
 void WorldTest::SetUp() {
-    plat::setHeadless(backend() == plat::GpuBackend::Recording);
-    plat::setGpuBackend(backend());
-    plat::setAudioOffline(true);
-    keys.install();
-    app = CgameApp::instance();
-    app->registerState(1, &makeIdle);
-    app->init();
-    gx = CgxDX9::current();
+    CgameApp::instance()->registerState(1, &makeIdle);
+    app = harness.startApp();
+    gx = harness.gx();
     ASSERT_NE(gx, nullptr);
-    gpu = gx->getD3DDevice();
+    gpu = harness.gpu();
     ASSERT_NE(gpu, nullptr);
-    gpu->setRecordVertices(true);
+    record().setRecordVertices(true);
     world = &CgameWorld::instance();
-}
-
-void WorldTest::TearDown() {
-    app->shutdown();
-    world->reset();
-    for (CobjectPool* p : {&bulletPool, &shotPool, &itemPool})
-        p->reset();
-    plat::setAudioOffline(false);
-    plat::setGpuBackend(plat::GpuBackend::Automatic);
-    plat::setHeadless(false);
 }
 
 void WorldTest::enterGaming() {
@@ -74,9 +57,5 @@ void WorldTest::enterGaming() {
     frame();
 }
 
-void WorldTest::frame() {
-    CgameApp::updateCallback();
-    CgameApp::renderCallback();
-}
 
 } // namespace tbxtest

@@ -52,8 +52,8 @@ protected:
     std::vector<DrawnQuad> drawn() const {
         std::vector<DrawnQuad> out;
         const auto* field = reinterpret_cast<const plat::GpuTexture*>(world->playFieldTexture);
-        for (const auto& d : gpu->draws()) {
-            const auto* v = reinterpret_cast<const gxVertex*>(gpu->recordedVertices(d));
+        for (const auto& d : record().draws()) {
+            const auto* v = reinterpret_cast<const gxVertex*>(record().recordedVertices(d));
             for (uint32_t q = 0; v && q < d.primitives / 2; ++q) {
                 DrawnQuad dq;
                 std::memcpy(dq.quad.v, v + 4 * q, sizeof dq.quad.v);
@@ -98,7 +98,7 @@ TEST_F(WorldFrame, TickOneRunsInTheFirstFrameOfAStageAndTickZeroNever) {
 TEST_F(WorldFrame, ThePlayFieldIsDrawnIntoItsTargetThenShownAt176PlusTheShake) {
     enterGaming();
     frames(60); // the intro has faded the field in
-    gpu->clearRecord();
+    record().clear();
     world->postCommand(shakeScreen, 0);
     frame();
     const std::vector<DrawnQuad> quads = drawn();
@@ -142,7 +142,7 @@ TEST_F(WorldFrame, AHeldFrameRunsItsCommandsButNothingElseAndShowsTheLastImage) 
     const int32_t frameBefore = world->frame, tickBefore = world->tick;
     HoldingHud::hold = true;
     world->postCommand(shakeScreen, 0);
-    gpu->clearRecord();
+    record().clear();
     frame();
     EXPECT_EQ(world->shakeCount, 54); // the command ran
     EXPECT_EQ(world->frame, frameBefore);
@@ -154,7 +154,7 @@ TEST_F(WorldFrame, AHeldFrameRunsItsCommandsButNothingElseAndShowsTheLastImage) 
     EXPECT_NE(fieldOnScreen(quads), nullptr);
 
     HoldingHud::hold = false;
-    gpu->clearRecord();
+    record().clear();
     frame();
     EXPECT_EQ(world->frame, frameBefore + 1);
     EXPECT_NE(world->shakeX, 0);
@@ -166,7 +166,7 @@ TEST_F(WorldFrame, AStageReloadedByARetryStaysHeldUntilTheNextFrame) {
     frames(3);
     HoldingHud::hold = true;
     world->postCommand(retryFade, 50);
-    gpu->clearRecord();
+    record().clear();
     frame();
     EXPECT_EQ(world->frame, 0); // reloaded, and not run in the frame of the reload
     for (const DrawnQuad& q : drawn())
@@ -245,11 +245,11 @@ TEST_F(WorldFrame, AfterTheWayBackToTheTitleTheWorldDrawsNothing) {
     enterGaming();
     frames(2);
     world->postCommand(toTitle, 0);
-    gpu->clearRecord();
+    record().clear();
     frame();
     EXPECT_TRUE(world->stopped);
     EXPECT_EQ(app->requests.size(), 1u);
-    EXPECT_TRUE(gpu->calls().empty()); // not even a scene
+    EXPECT_TRUE(record().calls().empty()); // not even a scene
 }
 
 TEST_F(WorldFrame, ObjectsAreDrawnListByListThenTheAttachedBullets) {
@@ -273,7 +273,7 @@ TEST_F(WorldFrame, ObjectsAreDrawnListByListThenTheAttachedBullets) {
     world->addShot(new CshotObject(60.0, 300.0, 0.0, 0.0, 304, 0, 1));
     world->addEnemyBullet(new CshotObject(200.0, 300.0, 0.0, 0.0, 305, 0, 1));
 
-    gpu->clearRecord();
+    record().clear();
     frame();
     std::vector<gxTexture> order;
     for (const DrawnQuad& q : drawn())

@@ -14,15 +14,15 @@ namespace {
 
 class WorldOnOpenGl : public tbxtest::WorldTest {
 protected:
-    plat::GpuBackend backend() const override { return plat::GpuBackend::OpenGL; }
-    uint32_t pixel(int x, int y) const { return gpu->lastFrame()[static_cast<size_t>(y * 800 + x)] | 0xFF000000u; }
+    WorldOnOpenGl() : WorldTest({tbxtest::Graphics::OpenGl}) {}
+    uint32_t pixel(int x, int y) const { return record().lastFrame()[static_cast<size_t>(y * 800 + x)] | 0xFF000000u; }
 };
 
 } // namespace
 
 TEST_F(WorldOnOpenGl, ThePlayFieldIsShownUprightAtX176) {
     ASSERT_EQ(gpu->backend(), plat::GpuBackend::OpenGL) << "no OpenGL context on this display";
-    gpu->setCaptureFrames(true);
+    record().setCaptureFrames(true);
     // A red square near the top of the field, a blue one near its bottom.
     tbxtest::writeFile("red.png", tbxtest::makePng(std::vector<uint32_t>(16 * 16, 0xFFFF0000u), 16, 16));
     tbxtest::writeFile("blue.png", tbxtest::makePng(std::vector<uint32_t>(16 * 16, 0xFF0000FFu), 16, 16));
@@ -34,7 +34,7 @@ TEST_F(WorldOnOpenGl, ThePlayFieldIsShownUprightAtX176) {
     world->addEffect(new CeffectObject(40.0, 40.0, -1, 50, 0));
     world->addEffect(new CeffectObject(400.0, 560.0, -1, 51, 0));
     frames(60); // through the intro: the field is opaque
-    ASSERT_EQ(gpu->lastFrameWidth(), 800u);
+    ASSERT_EQ(record().lastFrameWidth(), 800u);
     // The effects are drawn at double size around their position.
     EXPECT_EQ(pixel(176 + 40, 40), 0xFFFF0000u);
     EXPECT_EQ(pixel(176 + 400, 560), 0xFF0000FFu);

@@ -1,5 +1,7 @@
 // The game as a player starts it, on a machine without a sound device: the
 // sound and font drivers start in their place and the game runs on silently.
+#include "tests/support/game_harness.h"
+#include "tests/support/guards.h"
 #include "tests/support/scratch.h"
 #include "tests/support/x11_session.h"
 
@@ -8,7 +10,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,14 +40,9 @@ TEST(GameSoundText, WithoutASoundDeviceTheGameRunsOnTheSilentOne) {
     // The game's own content, as the build made it, in this test's folder.
     char buf[4096];
     const std::string here = getcwd(buf, sizeof buf) ? buf : ".";
-    for (const char* name : {"gameRes.dat", "sound", "bgm", "simhei.ttf"}) {
-        const std::filesystem::path from = tbxtest::sourcePath(std::string("content/") + name);
-        std::error_code ec;
-        if (std::filesystem::exists(from))
-            std::filesystem::create_symlink(from, name, ec);
-    }
+    tbxtest::linkContent();
     // An audio driver that does not exist stands for a machine without sound.
-    setenv("SDL_AUDIODRIVER", "no-sound-here", 1);
+    tbxtest::ScopedEnv noSound("SDL_AUDIODRIVER", "no-sound-here");
     const int pid = tbxtest::spawnIn(kGame, here, kUnset);
     ASSERT_GT(pid, 0);
     const unsigned long w = x.waitForWindow("TEMBRIX0-stg", 15000);

@@ -6,6 +6,7 @@
 #include "platform/input_keys.h"
 #include "platform/timer.h"
 #include "platform/window.h"
+#include "tests/support/guards.h"
 #include "tests/support/scratch.h"
 #include "tests/support/x11_session.h"
 
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -40,7 +42,7 @@ protected:
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs an X server (run under xvfb-run)";
         // The suite's default is the offscreen driver; this test wants X.
-        setenv("SDL_VIDEODRIVER", "x11", 1);
+        videoDriver.emplace("SDL_VIDEODRIVER", "x11");
         device = VorloDevice::instance();
         device->config.title = kTitle;
         device->config.width = 320.0f;
@@ -60,6 +62,9 @@ protected:
             device->release();
             delete device;
         }
+        // The window's destroy posted the quit message, which the next
+        // frame loop of this process must not read.
+        plat::resetWindowSystem();
     }
     // Lets the window system's events arrive for about ms milliseconds.
     void pump(int ms) {
@@ -89,6 +94,7 @@ protected:
         return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
     }
 
+    std::optional<tbxtest::ScopedEnv> videoDriver;
     VorloDevice* device = nullptr;
     std::string wid;
 };
