@@ -384,6 +384,16 @@ void AudioDevice::render(int16_t* out, int frames) {
     }
 }
 
+void AudioDevice::renderDecode() {
+    if (offline())
+        decodeAhead();
+}
+
+void AudioDevice::renderMix(int16_t* out, int frames) {
+    if (offline() && out && frames > 0)
+        mix(out, std::min(kMixFrames, frames));
+}
+
 std::vector<int16_t> AudioDevice::render(int frames) {
     std::vector<int16_t> out(static_cast<size_t>(std::max(frames, 0)) * 2);
     render(out.data(), frames);
