@@ -1,15 +1,26 @@
 // The graphics driver's submission of 8000 quads a frame: on the recording
 // back end (the driver's own cost: batching and the copy of each quad) and on
 // the OpenGL back end, beside a minimal hand-written OpenGL program that
-// draws the same quads with one texture in one draw. Each run is timed with
-// one texture and with a texture change every 100 quads; the figures are draw
-// calls and milliseconds per frame.
+// draws the same quads from one array, one draw per texture run. Four cases:
+// quads of 16 by 16 pixels (filling dominates on a software rasteriser) and
+// of 1 to 2 pixels (submission dominates), each with one texture and with a
+// texture change every 100 quads.
 //
-//   bench_gx_quads [frames]     (default 300 OpenGL frames; 20 times as many recorded)
+// Both programs are warmed up alike and then timed in alternating rounds
+// (driver first in one round, the minimal program first in the next), each
+// round a few unmeasured frames and then the measured ones, every frame
+// presented and finished. The figures are draw calls and milliseconds per
+// frame, and per case the median of the rounds' driver / minimal ratios with
+// their spread.
+//
+//   bench_gx_quads [frames] [rounds]   (default 20 measured OpenGL frames per
+//                                       program, case and round, 11 rounds;
+//                                       300 times as many recorded frames)
 //
 // Goals: on the recording back end under 20 ns per quad; on OpenGL a frame of
-// the driver costs at most 1.2 times the minimal program's; one draw per run
-// of up to 2000 quads (4 a frame with one texture, 80 with a change every 100).
+// the driver costs at most 1.2 times the minimal program's in every case; one
+// draw per run of up to 2000 quads (4 a frame with one texture, 80 with a
+// change every 100).
 #include "engine/CgxDX9.h"
 #include "engine/VorloDevice.h"
 #include "engine/log.h"
@@ -25,13 +36,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kQuads = 8000;
 constexpr int kWidth = 800, kHeight = 600;
-constexpr int kSide = 16;
+constexpr int kTexSide = 16;
+constexpr int kRun = 100;   // quads between texture changes
+constexpr int kWarmup = 5;  // unmeasured frames before each program's turn
 
 using Clock = std::chrono::steady_clock;
 
@@ -39,53 +53,71 @@ double msSince(Clock::time_point t) { return std::chrono::duration<double, std::
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
+    if (v.empty())
+        return 0.0;
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
-// 8000 quads of 16 by 16 pixels spread over the window, texture A (0) or B (1).
-std::vector<gxQuad> makeQuads(gxTexture a, gxTexture b, bool changeEvery100) {
+struct Case {
+    const char* name;
+    int minSide, maxSide; // pixels
+    bool changeTextures;
+};
+
+const Case kCases[] = {
+    {"16 px, one texture", 16, 16, false},
+    {"16 px, a change every 100", 16, 16, true},
+    {"1-2 px, one texture", 1, 2, false},
+    {"1-2 px, a change every 100", 1, 2, true},
+};
+
+// 8000 quads spread over the window, texture a, or a and b in turns of 100.
+std::vector<gxQuad> makeQuads(const Case& c, gxTexture a, gxTexture b) {
     std::vector<gxQuad> quads(kQuads);
     uint32_t seed = 12345;
     for (int i = 0; i < kQuads; ++i) {
         seed = seed * 1664525u + 1013904223u;
-        const float x = static_cast<float>(seed % (kWidth - kSide));
-        const float y = static_cast<float>((seed >> 12) % (kHeight - kSide));
+        const float side = static_cast<float>(c.minSide + static_cast<int>((seed >> 24) % (c.maxSide - c.minSide + 1)));
+        const float x = static_cast<float>(seed % (kWidth - c.maxSide));
+        const float y = static_cast<float>((seed >> 12) % (kHeight - c.maxSide));
         gxQuad& q = quads[static_cast<size_t>(i)];
-        q.texture = changeEvery100 && (i / 100) % 2 ? b : a;
+        q.texture = c.changeTextures && (i / kRun) % 2 ? b : a;
         q.blend = gxBlendAlpha;
-        const float xs[4] = {x, x + kSide, x + kSide, x}, ys[4] = {y, y, y + kSide, y + kSide};
+        const float xs[4] = {x, x + side, x + side, x}, ys[4] = {y, y, y + side, y + side};
         const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
-        for (int c = 0; c < 4; ++c)
-            q.v[c] = gxVertex{xs[c], ys[c], 0.0f, 0xFFFFFFFFu, us[c], vs[c]};
+        for (int k = 0; k < 4; ++k)
+            q.v[k] = gxVertex{xs[k], ys[k], 0.0f, 0xFFFFFFFFu, us[k], vs[k]};
     }
     return quads;
 }
 
-std::vector<uint32_t> picture() {
-    std::vector<uint32_t> t(kSide * kSide);
-    for (int i = 0; i < kSide * kSide; ++i)
-        t[static_cast<size_t>(i)] = (i % 5 == 0 ? 0x00000000u : 0xFF000000u) | static_cast<uint32_t>(i * 2654435761u >> 8);
+std::vector<uint32_t> picture(uint32_t salt) {
+    std::vector<uint32_t> t(kTexSide * kTexSide);
+    for (int i = 0; i < kTexSide * kTexSide; ++i)
+        t[static_cast<size_t>(i)] =
+            (i % 5 == 0 ? 0x00000000u : 0xFF000000u) | (static_cast<uint32_t>(i + salt) * 2654435761u >> 8);
     return t;
 }
 
-gxTexture makeTexture(Igx* gx) {
-    const gxTexture t = gx->createTexture(kSide, kSide);
+gxTexture makeTexture(Igx* gx, uint32_t salt) {
+    const gxTexture t = gx->createTexture(kTexSide, kTexSide);
     uint32_t* p = gx->lockTexture(t, 0, 0, 0, 0);
-    const std::vector<uint32_t> pic = picture();
+    const std::vector<uint32_t> pic = picture(salt);
     if (p)
         std::memcpy(p, pic.data(), pic.size() * 4);
     gx->unlockTexture(t);
     return t;
 }
 
-struct Result {
-    double msPerFrame = 0.0;
-    double drawsPerFrame = 0.0;
+struct Timing {
+    double msPerFrame = 0.0;    // median
+    double drawsPerFrame = 0.0; // driver only
 };
 
-// Frames of the driver: begin, 8000 quads, end. With finish set, each frame
-// waits for the GPU, so that the time is what the frame costs.
-Result driverFrames(Igx* gx, const std::vector<gxQuad>& quads, int frames, bool finish) {
+// Frames of the driver: begin, 8000 quads, end (which presents). With finish
+// set, each frame waits for the GPU, so that the time is what the frame costs.
+Timing driverFrames(Igx* gx, const std::vector<gxQuad>& quads, int frames, bool finish) {
     const plat::GpuRecord& rec = plat::gpuRecord(*gx->getD3DDevice());
     const uint64_t drawsBefore = rec.stats().draws;
     std::vector<double> times;
@@ -99,7 +131,7 @@ Result driverFrames(Igx* gx, const std::vector<gxQuad>& quads, int frames, bool 
             glFinish();
         times.push_back(msSince(t));
     }
-    Result r;
+    Timing r;
     r.msPerFrame = median(times);
     r.drawsPerFrame = static_cast<double>(rec.stats().draws - drawsBefore) / frames;
     return r;
@@ -107,13 +139,14 @@ Result driverFrames(Igx* gx, const std::vector<gxQuad>& quads, int frames, bool 
 
 // The minimal program: its own window and context, the same states (alpha
 // blending, the alpha test, depth test, modulated texture, point sampling),
-// the same quads from one array in one draw.
+// the frame's vertices copied into one array and drawn one draw per texture
+// run, presented and finished.
 class MinimalGl {
 public:
     bool open() {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-        window_ = SDL_CreateWindow("minimal", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window_ = SDL_CreateWindow("minimal", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
         if (!window_)
             return false;
         context_ = SDL_GL_CreateContext(window_);
@@ -134,12 +167,15 @@ public:
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_TEXTURE_2D);
-        glGenTextures(1, &texture_);
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        const std::vector<uint32_t> pic = picture();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pic.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glGenTextures(2, textures_);
+        for (int i = 0; i < 2; ++i) {
+            glBindTexture(GL_TEXTURE_2D, textures_[i]);
+            const std::vector<uint32_t> pic = picture(static_cast<uint32_t>(i));
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTexSide, kTexSide, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                         pic.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        }
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
@@ -155,13 +191,15 @@ public:
     ~MinimalGl() {
         if (context_) {
             current();
-            glDeleteTextures(1, &texture_);
+            glDeleteTextures(2, textures_);
             SDL_GL_DeleteContext(context_);
         }
         if (window_)
             SDL_DestroyWindow(window_);
     }
-    double frames(const std::vector<gxQuad>& quads, int frames) {
+    // Quads drawn with the first texture, or in runs of 100 alternating
+    // between the two.
+    double frames(const std::vector<gxQuad>& quads, bool changeTextures, int frames) {
         std::vector<double> times;
         for (int f = 0; f < frames; ++f) {
             const Clock::time_point t = Clock::now();
@@ -178,7 +216,12 @@ public:
             glVertexPointer(3, GL_FLOAT, stride, v);
             glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, v + 12);
             glTexCoordPointer(2, GL_FLOAT, stride, v + 16);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, indices_.data());
+            const int run = changeTextures ? kRun : kQuads;
+            for (int first = 0, n = 0; first < kQuads; first += run, ++n) {
+                glBindTexture(GL_TEXTURE_2D, textures_[changeTextures ? n % 2 : 0]);
+                glDrawElements(GL_TRIANGLES, 6 * std::min(run, kQuads - first), GL_UNSIGNED_SHORT,
+                               indices_.data() + 6 * first);
+            }
             SDL_GL_SwapWindow(window_);
             glFinish();
             times.push_back(msSince(t));
@@ -190,7 +233,7 @@ private:
     void current() { SDL_GL_MakeCurrent(window_, context_); }
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
-    GLuint texture_ = 0;
+    GLuint textures_[2] = {0, 0};
     std::vector<uint16_t> indices_;
     std::vector<gxVertex> vertices_;
 };
@@ -217,10 +260,11 @@ void releaseDevice(VorloDevice* d, gxTexture a, gxTexture b) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int glFrames = argc > 1 ? std::max(10, atoi(argv[1])) : 300;
+    const int glFrames = argc > 1 ? std::max(5, atoi(argv[1])) : 20;
+    const int rounds = argc > 2 ? std::max(10, atoi(argv[2])) : 11;
     if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    bool ok = true;
+    constexpr int kCaseCount = static_cast<int>(sizeof kCases / sizeof kCases[0]);
 
     // ---- the recording back end: the driver's own cost
     VorloDevice* rec = makeDevice(true, plat::GpuBackend::Recording);
@@ -229,60 +273,96 @@ int main(int argc, char** argv) {
         return 1;
     }
     plat::gpuRecord(*rec->gx->getD3DDevice()).setRecording(false);
-    gxTexture ra = makeTexture(rec->gx), rb = makeTexture(rec->gx);
-    const std::vector<gxQuad> recOne = makeQuads(ra, rb, false), recMany = makeQuads(ra, rb, true);
-    driverFrames(rec->gx, recOne, 200, false); // warm up
-    const Result r1 = driverFrames(rec->gx, recOne, glFrames * 20, false);
-    const Result r2 = driverFrames(rec->gx, recMany, glFrames * 20, false);
+    const gxTexture ra = makeTexture(rec->gx, 0), rb = makeTexture(rec->gx, 1);
+    Timing recorded[kCaseCount];
+    for (int c = 0; c < kCaseCount; ++c) {
+        const std::vector<gxQuad> quads = makeQuads(kCases[c], ra, rb);
+        driverFrames(rec->gx, quads, 200, false); // warm up
+        recorded[c] = driverFrames(rec->gx, quads, glFrames * 300, false);
+    }
     releaseDevice(rec, ra, rb);
 
-    // ---- OpenGL: the driver beside the minimal program, in turns
+    // ---- OpenGL: the driver beside the minimal program
     VorloDevice* gl = makeDevice(false, plat::GpuBackend::OpenGL);
     if (!gl->gx || !gl->gx->getD3DDevice()) {
         fprintf(stderr, "no OpenGL device\n");
         return 1;
     }
-    gxTexture ga = makeTexture(gl->gx), gb = makeTexture(gl->gx);
-    const std::vector<gxQuad> glOne = makeQuads(ga, gb, false), glMany = makeQuads(ga, gb, true);
+    const gxTexture ga = makeTexture(gl->gx, 0), gb = makeTexture(gl->gx, 1);
+    std::vector<std::vector<gxQuad>> quads;
+    for (const Case& c : kCases)
+        quads.push_back(makeQuads(c, ga, gb));
     MinimalGl minimal;
     if (!minimal.open()) {
         fprintf(stderr, "the minimal program has no OpenGL context: %s\n", SDL_GetError());
         return 1;
     }
-    const int rounds = 3, perRound = std::max(10, glFrames / rounds);
-    driverFrames(gl->gx, glOne, 20, true);
-    minimal.frames(glOne, 20);
-    std::vector<double> drv1, drv2, mini;
-    Result g1, g2;
+    auto driverTurn = [&](int c) {
+        driverFrames(gl->gx, quads[static_cast<size_t>(c)], kWarmup, true);
+        return driverFrames(gl->gx, quads[static_cast<size_t>(c)], glFrames, true);
+    };
+    auto minimalTurn = [&](int c) {
+        minimal.frames(quads[static_cast<size_t>(c)], kCases[c].changeTextures, kWarmup);
+        return minimal.frames(quads[static_cast<size_t>(c)], kCases[c].changeTextures, glFrames);
+    };
+    // The same warm-up for both: every case, in both orders.
+    for (int c = 0; c < kCaseCount; ++c) {
+        driverTurn(c);
+        minimalTurn(c);
+        minimalTurn(c);
+        driverTurn(c);
+    }
+    std::vector<double> drvMs[kCaseCount], rawMs[kCaseCount], ratios[kCaseCount];
+    double draws[kCaseCount] = {};
     for (int r = 0; r < rounds; ++r) {
-        mini.push_back(minimal.frames(glOne, perRound));
-        g1 = driverFrames(gl->gx, glOne, perRound, true);
-        drv1.push_back(g1.msPerFrame);
-        g2 = driverFrames(gl->gx, glMany, perRound, true);
-        drv2.push_back(g2.msPerFrame);
+        for (int c = 0; c < kCaseCount; ++c) {
+            Timing d;
+            double m;
+            if (r % 2 == 0) {
+                d = driverTurn(c);
+                m = minimalTurn(c);
+            } else {
+                m = minimalTurn(c);
+                d = driverTurn(c);
+            }
+            drvMs[c].push_back(d.msPerFrame);
+            rawMs[c].push_back(m);
+            ratios[c].push_back(m > 0 ? d.msPerFrame / m : 0.0);
+            draws[c] = d.drawsPerFrame;
+        }
     }
     releaseDevice(gl, ga, gb);
-    const double m = median(mini), d1 = median(drv1), d2 = median(drv2);
 
-    printf("graphics driver, %d quads of %d by %d pixels a frame\n", kQuads, kSide, kSide);
-    printf("%-22s %-26s %12s %10s %9s\n", "run", "textures", "draws/frame", "ms/frame", "ns/quad");
-    printf("%-22s %-26s %12.1f %10.4f %9.2f\n", "driver, recording", "one", r1.drawsPerFrame, r1.msPerFrame,
-           r1.msPerFrame * 1e6 / kQuads);
-    printf("%-22s %-26s %12.1f %10.4f %9.2f\n", "driver, recording", "a change every 100", r2.drawsPerFrame,
-           r2.msPerFrame, r2.msPerFrame * 1e6 / kQuads);
-    printf("%-22s %-26s %12.1f %10.3f %9.1f\n", "driver, OpenGL", "one", g1.drawsPerFrame, d1, d1 * 1e6 / kQuads);
-    printf("%-22s %-26s %12.1f %10.3f %9.1f\n", "driver, OpenGL", "a change every 100", g2.drawsPerFrame, d2,
-           d2 * 1e6 / kQuads);
-    printf("%-22s %-26s %12.1f %10.3f %9.1f\n", "minimal OpenGL", "one", 1.0, m, m * 1e6 / kQuads);
-
-    const double perQuad = std::max(r1.msPerFrame, r2.msPerFrame) * 1e6 / kQuads;
-    const double ratio = m > 0 ? d1 / m : 0.0;
-    const bool batching = r1.drawsPerFrame == 4.0 && r2.drawsPerFrame == 80.0 && g1.drawsPerFrame == 4.0 &&
-                          g2.drawsPerFrame == 80.0;
-    printf("driver's own cost per quad: %.2f ns (goal under 20): %s\n", perQuad, perQuad < 20.0 ? "met" : "MISSED");
-    printf("OpenGL, driver / minimal program (one texture): %.3f (goal at most 1.2): %s\n", ratio,
-           ratio <= 1.2 ? "met" : "MISSED");
+    printf("graphics driver, %d quads a frame\n\n", kQuads);
+    printf("recording back end (the driver's own cost), %d frames a case\n", glFrames * 300);
+    printf("  %-28s %12s %10s %9s\n", "case", "draws/frame", "ms/frame", "ns/quad");
+    double perQuad = 0.0;
+    bool batching = true;
+    for (int c = 0; c < kCaseCount; ++c) {
+        const double ns = recorded[c].msPerFrame * 1e6 / kQuads;
+        perQuad = std::max(perQuad, ns);
+        batching = batching && recorded[c].drawsPerFrame == (kCases[c].changeTextures ? 80.0 : 4.0);
+        printf("  %-28s %12.1f %10.4f %9.2f\n", kCases[c].name, recorded[c].drawsPerFrame, recorded[c].msPerFrame,
+               ns);
+    }
+    printf("\nOpenGL, driver beside the minimal program: %d rounds of %d frames each (after %d unmeasured)\n",
+           rounds, glFrames, kWarmup);
+    printf("  %-28s %12s %11s %11s %14s %20s\n", "case", "draws/frame", "driver ms", "minimal ms", "median ratio",
+           "ratio spread");
+    bool ratiosMet = true;
+    for (int c = 0; c < kCaseCount; ++c) {
+        std::vector<double> sorted = ratios[c];
+        std::sort(sorted.begin(), sorted.end());
+        const double ratio = median(ratios[c]);
+        ratiosMet = ratiosMet && ratio <= 1.2;
+        batching = batching && draws[c] == (kCases[c].changeTextures ? 80.0 : 4.0);
+        char spread[64];
+        snprintf(spread, sizeof spread, "%.3f - %.3f", sorted.front(), sorted.back());
+        printf("  %-28s %12.1f %11.3f %11.3f %14.3f %20s\n", kCases[c].name, draws[c], median(drvMs[c]),
+               median(rawMs[c]), ratio, spread);
+    }
+    printf("\ndriver's own cost per quad: %.2f ns (goal under 20): %s\n", perQuad, perQuad < 20.0 ? "met" : "MISSED");
+    printf("OpenGL, driver / minimal program in every case (goal at most 1.2): %s\n", ratiosMet ? "met" : "MISSED");
     printf("one draw per run of up to 2000 quads: %s\n", batching ? "yes" : "NO");
-    ok = perQuad < 20.0 && ratio <= 1.2 && batching;
-    return ok ? 0 : 2;
+    return perQuad < 20.0 && ratiosMet && batching ? 0 : 2;
 }

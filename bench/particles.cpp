@@ -1,7 +1,9 @@
 // Ten particle emitters of 500 particles each, updated and drawn frame after
 // frame at 60 frames a second of game time; prints the cost per particle of
 // the update and of the drawing (through the graphics driver into its
-// batch), and of a whole frame.
+// batch), and of a whole frame. On OpenGL every frame waits until the GPU has
+// finished it before the time is read, so that the drawing's figure holds
+// the rendering itself, not only its submission.
 //
 //   bench_particles [frames] [opengl]     (default 2000 frames; the graphics
 //                                          device records nothing unless
@@ -19,6 +21,8 @@
 #include "platform/gpu.h"
 #include "platform/gpu_record.h"
 #include "tools/psiFormat.h"
+
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -138,6 +142,8 @@ int main(int argc, char** argv) {
             e->render();
         }
         gx->endScene();
+        if (opengl)
+            glFinish();
         const clock_type::time_point c = clock_type::now();
         updateTime += b - a;
         renderTime += c - b;
@@ -152,7 +158,8 @@ int main(int argc, char** argv) {
            opengl ? "OpenGL" : "graphics device recording nothing");
     printf("update   %.1f ns a particle\n", 1e6 * ms(updateTime) / static_cast<double>(std::max<int64_t>(updated, 1)));
     printf("draw     %.1f ns a particle (sprite, driver batch%s)\n",
-           1e6 * ms(renderTime) / static_cast<double>(std::max<int64_t>(drawn, 1)), opengl ? ", OpenGL draws" : "");
+           1e6 * ms(renderTime) / static_cast<double>(std::max<int64_t>(drawn, 1)),
+           opengl ? ", OpenGL draws, present, finished" : "");
     printf("frame    median %.3f ms, p99 %.3f ms, max %.3f ms for about %d particles\n", frameMs[frameMs.size() / 2],
            frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)], frameMs.back(), kEmitters * particleMax);
 

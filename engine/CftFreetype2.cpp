@@ -4,7 +4,11 @@
 #include "engine/log.h"
 #include "engine/utf8.h"
 
+#include FT_MODULE_H
+
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -46,10 +50,65 @@ CftFreetype2::~CftFreetype2() {
         g_ft = nullptr;
 }
 
+// Each block carries its size in front, so that the heap knows what a free
+// gives back; the header keeps the block aligned for any type.
+namespace {
+constexpr size_t kBlockHeader = alignof(std::max_align_t);
+}
+
+void* CftFreetype2::heapAlloc(FT_Memory memory, long size) {
+    auto* self = static_cast<CftFreetype2*>(memory->user);
+    if (size <= 0 || static_cast<size_t>(size) > memoryCap - self->heapInUse)
+        return nullptr;
+    auto* block = static_cast<unsigned char*>(std::malloc(kBlockHeader + static_cast<size_t>(size)));
+    if (!block)
+        return nullptr;
+    const size_t n = static_cast<size_t>(size);
+    std::memcpy(block, &n, sizeof n);
+    self->heapInUse += n;
+    return block + kBlockHeader;
+}
+
+void CftFreetype2::heapFree(FT_Memory memory, void* block) {
+    if (!block)
+        return;
+    auto* self = static_cast<CftFreetype2*>(memory->user);
+    unsigned char* start = static_cast<unsigned char*>(block) - kBlockHeader;
+    size_t n = 0;
+    std::memcpy(&n, start, sizeof n);
+    self->heapInUse -= n;
+    std::free(start);
+}
+
+void* CftFreetype2::heapRealloc(FT_Memory memory, long, long newSize, void* block) {
+    if (!block)
+        return heapAlloc(memory, newSize);
+    auto* self = static_cast<CftFreetype2*>(memory->user);
+    unsigned char* start = static_cast<unsigned char*>(block) - kBlockHeader;
+    size_t old = 0;
+    std::memcpy(&old, start, sizeof old);
+    if (newSize <= 0 || static_cast<size_t>(newSize) > memoryCap - (self->heapInUse - old))
+        return nullptr; // FreeType keeps the old block
+    auto* moved = static_cast<unsigned char*>(std::realloc(start, kBlockHeader + static_cast<size_t>(newSize)));
+    if (!moved)
+        return nullptr;
+    const size_t n = static_cast<size_t>(newSize);
+    std::memcpy(moved, &n, sizeof n);
+    self->heapInUse = self->heapInUse - old + n;
+    return moved + kBlockHeader;
+}
+
 bool CftFreetype2::create() {
     logPrint("info::FT::freetype2::begin create ft!\n");
-    error = FT_Init_FreeType(&library);
+    heap.user = this;
+    heap.alloc = heapAlloc;
+    heap.free = heapFree;
+    heap.realloc = heapRealloc;
+    // What FT_Init_FreeType does, on our own heap.
+    error = FT_New_Library(&heap, &library);
     if (error == 0) {
+        FT_Add_Default_Modules(library);
+        FT_Set_Default_Properties(library);
         logPrint("info::FT::freetype2::create ft complete!\n");
         return true;
     }
@@ -65,7 +124,7 @@ void CftFreetype2::destroy() {
         glyph = nullptr;
     }
     if (library) {
-        FT_Done_FreeType(library);
+        FT_Done_Library(library);
         library = nullptr;
     }
 }
@@ -77,8 +136,10 @@ bool CftFreetype2::loadFont(const char* fileName) {
     }
     FT_Face opened = nullptr;
     error = FT_New_Face(library, fileName, 0, &opened);
-    if (error != 0)
+    if (error != 0) {
+        logPrint("ERROR::FT::freetype2::cannot load font %s (FreeType error %d)\n", fileName, error);
         return false;
+    }
     if (face)
         FT_Done_Face(face);
     face = opened;

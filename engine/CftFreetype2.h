@@ -5,6 +5,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SYSTEM_H
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,11 @@
 class CftFreetype2 : public Ift {
 public:
     static constexpr size_t textUnits = 1000;
+    // FreeType's heap for the library, the face and its glyphs: a font file
+    // can declare glyph bitmaps of any size, and a real font at the game's
+    // sizes takes well under a megabyte. Past the cap an allocation fails,
+    // so the face does not load or the glyph is not drawn.
+    static constexpr size_t memoryCap = size_t(64) << 20;
 
     // The driver, allocated on the first call.
     static CftFreetype2* instance();
@@ -24,7 +30,8 @@ public:
     void destroy() override;
     void setDevice(VorloDevice* d) override { device = d; }
     // Opens face 0 of the file (in the working directory); a face loaded
-    // before goes when a new one has been opened.
+    // before goes when a new one has been opened. A file that does not open
+    // as a font is logged and leaves the face there is.
     bool loadFont(const char* fileName) override;
     bool setPixelSize(int32_t width, int32_t height) override;
     // Without a face, or when the texture cannot be locked, nothing is
@@ -41,7 +48,17 @@ public:
     int32_t error = 0;
     char32_t wideText[textUnits] = {};
 
+    // FreeType's heap in use now, in bytes.
+    size_t memoryInUse() const { return heapInUse; }
+
 private:
+    static void* heapAlloc(FT_Memory memory, long size);
+    static void heapFree(FT_Memory memory, void* block);
+    static void* heapRealloc(FT_Memory memory, long currentSize, long newSize, void* block);
+
+    FT_MemoryRec_ heap = {};
+    size_t heapInUse = 0;
+
     CftFreetype2() = default;
     CftFreetype2(const CftFreetype2&) = delete;
     CftFreetype2& operator=(const CftFreetype2&) = delete;

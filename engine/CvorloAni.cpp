@@ -16,6 +16,18 @@ namespace {
 // file (and would take too long to read).
 constexpr int32_t kMaxTableSize = 65536;
 constexpr int64_t kMaxEntries = 65536;
+// Entries are allocated before they are read, so their number must also fit
+// the file: an entry may leave out its section and take every default, but
+// past the first kFreeEntries each needs kEntryBytes of the file (a section
+// name alone is longer).
+constexpr int64_t kFreeEntries = 1024;
+constexpr int64_t kEntryBytes = 8;
+
+int64_t entryBudget(const char* file) {
+    const int64_t size = iniFileSize(file);
+    const int64_t budget = kFreeEntries + (size > 0 ? size / kEntryBytes : 0);
+    return budget < kMaxEntries ? budget : kMaxEntries;
+}
 
 // Section and key names are formatted into buffers of this size (the
 // largest name, three indices below the table limit, takes 28).
@@ -34,14 +46,14 @@ uint32_t wrappedAlpha(float alpha) {
 }
 
 // Reads one table's count; false for a missing (-1 by default), negative or
-// too large one, or one that takes the file's entries past their limit.
+// too large one, or one that takes the file's entries past their budget.
 bool readCount(const char* file, const char* section, const char* key, int32_t defaultValue, int32_t max,
-               int32_t& out, int64_t& entries) {
+               int32_t& out, int64_t& entries, int64_t budget) {
     out = iniReadInt(file, section, key, defaultValue);
     if (out < 0 || out > max)
         return false;
     entries += out;
-    return entries <= kMaxEntries;
+    return entries <= budget;
 }
 
 } // namespace
@@ -116,10 +128,11 @@ bool CvorloAni::loadIni(const char* fileName) {
     }
 
     int64_t entries = 0;
+    const int64_t budget = entryBudget(file);
     int32_t nSeq = 0, nStatic = 0;
-    if (!readCount(file, "global", "num_aniIndex", -1, kMaxTableSize, nSeq, entries))
+    if (!readCount(file, "global", "num_aniIndex", -1, kMaxTableSize, nSeq, entries, budget))
         return fail("num_aniIndex of " + name + " is missing or out of range");
-    if (!readCount(file, "global", "num_staticFrame", -1, kMaxTableSize, nStatic, entries))
+    if (!readCount(file, "global", "num_staticFrame", -1, kMaxTableSize, nStatic, entries, budget))
         return fail("num_staticFrame of " + name + " is missing or out of range");
 
     std::vector<staticFrame> frames(static_cast<size_t>(nStatic));
@@ -130,10 +143,10 @@ bool CvorloAni::loadIni(const char* fileName) {
         sf.offsetX = static_cast<float>(iniReadInt(file, section, "offset_x", 0));
         sf.offsetY = static_cast<float>(iniReadInt(file, section, "offset_y", 0));
         int32_t nBits = 0, nRects = 0, nBalls = 0;
-        if (!readCount(file, section, "num_staticBit", -1, vorloAniMaxBits, nBits, entries))
+        if (!readCount(file, section, "num_staticBit", -1, vorloAniMaxBits, nBits, entries, budget))
             return fail(std::string(section) + " of " + name + ": num_staticBit is missing or not 0 to 16");
-        if (!readCount(file, section, "num_cdRect", 0, kMaxTableSize, nRects, entries) ||
-            !readCount(file, section, "num_cdBall", 0, kMaxTableSize, nBalls, entries))
+        if (!readCount(file, section, "num_cdRect", 0, kMaxTableSize, nRects, entries, budget) ||
+            !readCount(file, section, "num_cdBall", 0, kMaxTableSize, nBalls, entries, budget))
             return fail(std::string(section) + " of " + name + ": bad num_cdRect or num_cdBall");
         sf.bitCount = nBits;
         for (int32_t j = 0; j < nRects; ++j) {
@@ -179,7 +192,7 @@ bool CvorloAni::loadIni(const char* fileName) {
         aniIndex& seq = seqs[static_cast<size_t>(i)];
         snprintf(section, sizeof section, "aniIndex%d", i);
         seq.id = iniReadInt(file, section, "id", -1);
-        if (!readCount(file, section, "num_dynamicFrame", -1, kMaxTableSize, seq.frameCount, entries))
+        if (!readCount(file, section, "num_dynamicFrame", -1, kMaxTableSize, seq.frameCount, entries, budget))
             return fail(std::string(section) + " of " + name + ": num_dynamicFrame is missing or out of range");
         seq.frames.resize(static_cast<size_t>(seq.frameCount));
         for (int32_t j = 0; j < seq.frameCount; ++j) {
@@ -197,7 +210,7 @@ bool CvorloAni::loadIni(const char* fileName) {
             if (step.nextId != -1 && (step.nextId < 0 || step.nextId >= seq.frameCount))
                 return fail(std::string(section) + " of " + name + ": m_nextId " + std::to_string(step.nextId) +
                             " names no step of its sequence");
-            if (!readCount(file, section, "num_dynamicInfo", 0, kMaxTableSize, step.infoCount, entries))
+            if (!readCount(file, section, "num_dynamicInfo", 0, kMaxTableSize, step.infoCount, entries, budget))
                 return fail(std::string(section) + " of " + name + ": bad num_dynamicInfo");
             step.infos.resize(static_cast<size_t>(step.infoCount));
             for (int32_t k = 0; k < step.infoCount; ++k) {

@@ -23,8 +23,9 @@
 // looked up.
 //
 // A file that cannot be opened, a count that is missing, negative or too large
-// (more than 16 bits in a frame, more than 65536 entries in the whole file),
-// or a position that names no static frame or
+// (more than 16 bits in a frame, more than 65536 entries in the whole file, or
+// more than the file can hold: 1024 entries and one more for every 8 bytes of
+// the file), or a position that names no static frame or
 // no step of its sequence is reported with an "ERROR::VORLOANI::" line and
 // leaves the animation empty: it then draws nothing.
 #include "engine/CcdShape.h"

@@ -3,6 +3,7 @@
 #include "engine/textNumber.h"
 #include "platform/profile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -48,4 +49,11 @@ const char* iniReadString(const char* file, const char* section, const char* key
         g_stringBuffer[sizeof g_stringBuffer - 1] = '\0';
     }
     return g_stringBuffer;
+}
+
+int64_t iniFileSize(const char* file) {
+    struct stat sb {};
+    if (!file || stat(iniPath(file).c_str(), &sb) != 0 || !S_ISREG(sb.st_mode))
+        return -1;
+    return static_cast<int64_t>(sb.st_size);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,9 @@ void consoleCreate(int16_t columns, int16_t rows, const char* logFileName, int32
         if (g_logFile)
             fclose(g_logFile);
         g_logFile = fopen(logFileName, "w");
+        // Logging goes on to the console alone; the console says so.
+        if (!g_logFile)
+            logPrint("ERROR::vorloDevice::cannot open the log file %s (%s)\n", logFileName, strerror(errno));
     }
 }
 

@@ -4,7 +4,9 @@
 #include <cstdint>
 
 // Opens the debug console (the terminal) and, if logFileName is given, the log
-// file, which replaces the previous run's.
+// file, which replaces the previous run's. A log file that cannot be opened
+// (a folder the game cannot write) is reported on the console, which then
+// carries the log alone.
 void consoleCreate(int16_t columns, int16_t rows, const char* logFileName, int32_t unused);
 
 // Formats one line (at most 255 characters; a longer one is cut) and writes it

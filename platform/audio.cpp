@@ -384,6 +384,16 @@ void AudioDevice::render(int16_t* out, int frames) {
     }
 }
 
+void AudioDevice::renderDecode() {
+    if (offline())
+        decodeAhead();
+}
+
+void AudioDevice::renderMix(int16_t* out, int frames) {
+    if (offline() && out && frames > 0)
+        mix(out, std::min(kMixFrames, frames));
+}
+
 std::vector<int16_t> AudioDevice::render(int frames) {
     std::vector<int16_t> out(static_cast<size_t>(std::max(frames, 0)) * 2);
     render(out.data(), frames);
@@ -442,8 +452,12 @@ std::shared_ptr<OutputStream> OutputStream::open(const std::shared_ptr<AudioDevi
             const int64_t got = source->read(chunk.data(), kDecodeFrames);
             if (got == 0)
                 break;
-            if (static_cast<int64_t>(v->pcm.size() + static_cast<size_t>(got) * ch) > kWholeMaxSamples)
+            const size_t needed = v->pcm.size() + static_cast<size_t>(got) * ch;
+            if (static_cast<int64_t>(needed) > kWholeMaxSamples)
                 return fail("too long to load whole");
+            // Grown by doubling, but never past the cap.
+            if (needed > v->pcm.capacity())
+                v->pcm.reserve(std::min(std::max(needed, 2 * v->pcm.capacity()), static_cast<size_t>(kWholeMaxSamples)));
             v->pcm.insert(v->pcm.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got) * static_cast<std::ptrdiff_t>(ch));
         }
         v->frames = static_cast<int64_t>(v->pcm.size() / ch);

@@ -56,6 +56,11 @@ public:
     // interleaved samples, left first).
     void render(int16_t* out, int frames);
     std::vector<int16_t> render(int frames);
+    // Offline devices only: the two halves of one render() step, for timing
+    // them apart: what the decoder thread would do (fill every streamed
+    // sound's buffer), then one mix of at most 1024 frames.
+    void renderDecode();
+    void renderMix(int16_t* out, int frames);
 
 private:
     friend class OutputStream;

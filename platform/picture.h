@@ -16,8 +16,14 @@ struct Picture {
     std::vector<uint32_t> texels; // width * height, ARGB
 };
 
+// No picture is wider or higher than this, whatever the caller allows.
+constexpr int32_t pictureMaxSide = 4096;
+
 // Decodes a whole picture file held in memory. Pictures wider or higher than
-// maxSide are refused before anything is allocated for them. On failure the
+// maxSide (at most pictureMaxSide) are refused before anything is allocated
+// for them, and so is a file whose chunks run past its end or whose image
+// data is too short to hold the picture it declares: the memory a picture
+// takes is bounded by its file and by the largest picture. On failure the
 // result is false and why says what went wrong.
 bool decodePicture(const void* data, size_t size, int32_t maxSide, Picture& out, std::string* why = nullptr);
 

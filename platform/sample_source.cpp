@@ -5,8 +5,57 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace plat {
+
+namespace {
+
+// More channels than this are no sound the game plays: the mixer keeps a
+// buffer per channel, and a header is all it takes to declare 1024.
+constexpr int kMaxChannels = 8;
+
+// Whether an ID3v2 tag (the MP3 metadata block, whose header states its
+// length) claims to run past the end of the file. The MP3 decoder allocates a
+// tag's whole stated length before reading it, and it meets tags at the start
+// and inside the stream alike, so the whole file is looked through.
+bool id3TagRunsPastTheEnd(const std::string& fileName, int64_t fileSize) {
+    FILE* f = std::fopen(fileName.c_str(), "rb");
+    if (!f)
+        return false;
+    constexpr size_t kHeader = 10;
+    uint8_t buffer[65536];
+    size_t held = 0;   // bytes in the buffer
+    int64_t base = 0;  // the file offset of buffer[0]
+    bool pastTheEnd = false;
+    for (;;) {
+        const size_t got = std::fread(buffer + held, 1, sizeof buffer - held, f);
+        held += got;
+        if (held < kHeader)
+            break;
+        size_t i = 0;
+        for (; i + kHeader <= held && !pastTheEnd; ++i) {
+            const uint8_t* h = buffer + i;
+            if (h[0] != 'I' || h[1] != 'D' || h[2] != '3' || h[3] < 2 || h[3] > 4 || h[4] == 0xFF ||
+                ((h[6] | h[7] | h[8] | h[9]) & 0x80) != 0)
+                continue;
+            const int64_t body = int64_t(h[6]) << 21 | int64_t(h[7]) << 14 | int64_t(h[8]) << 7 | int64_t(h[9]);
+            const int64_t footer = (h[3] == 4 && (h[5] & 0x10) != 0) ? 10 : 0;
+            pastTheEnd = base + static_cast<int64_t>(i) + static_cast<int64_t>(kHeader) + body + footer > fileSize;
+        }
+        if (pastTheEnd || got == 0)
+            break;
+        // Keep the bytes that may begin a header cut by the buffer's end.
+        std::memmove(buffer, buffer + i, held - i);
+        base += static_cast<int64_t>(i);
+        held -= i;
+    }
+    std::fclose(f);
+    return pastTheEnd;
+}
+
+} // namespace
 
 std::shared_ptr<SampleSource> SampleSource::open(const std::string& fileName, std::string* error) {
     auto fail = [&](const std::string& why) {
@@ -21,6 +70,8 @@ std::shared_ptr<SampleSource> SampleSource::open(const std::string& fileName, st
         return fail("no such file");
     if (!S_ISREG(sb.st_mode))
         return fail("not a regular file");
+    if (id3TagRunsPastTheEnd(fileName, static_cast<int64_t>(sb.st_size)))
+        return fail("a tag runs past the end of the file");
 
     SF_INFO info{};
     SNDFILE* file = sf_open(fileName.c_str(), SFM_READ, &info);
@@ -29,6 +80,10 @@ std::shared_ptr<SampleSource> SampleSource::open(const std::string& fileName, st
     if (info.channels <= 0 || info.samplerate <= 0) {
         sf_close(file);
         return fail("no channels or no sample rate");
+    }
+    if (info.channels > kMaxChannels) {
+        sf_close(file);
+        return fail("more than 8 channels");
     }
     std::shared_ptr<SampleSource> s(new SampleSource());
     s->file_ = file;

@@ -2,8 +2,10 @@
 # Installs what the tests need, then builds and runs every test twice: a
 # normal build, and a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer (errors fatal). Tests that need a real X server
-# run under Xvfb; window and OpenGL tests use SDL's offscreen driver. Last,
-# the fuzz targets run for a bounded time (FUZZ_SECONDS each, default 30).
+# run under Xvfb; window and OpenGL tests use SDL's offscreen driver. Then the
+# layers are built as another build's subproject. Last, the fuzz targets run
+# for a bounded time (FUZZ_SECONDS each, default 30) under memory limits: an
+# input that makes a reader allocate far more than it holds fails the run.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
@@ -42,6 +44,11 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTBX_SANITIZE=ON -DTBX_BENCH=OFF
 run_whole build/asan
 
+echo "== the layers as a subproject"
+cmake -S tests/subproject -B build/subproject -G Ninja >/dev/null
+cmake --build build/subproject -j "$jobs"
+build/subproject/subproject_check
+
 echo "== fuzz targets (${fuzz_seconds} s each)"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DTBX_FUZZ=ON -DTBX_TESTS=OFF -DTBX_BENCH=OFF >/dev/null
@@ -52,7 +59,8 @@ for f in build/fuzz/tests/fuzz/fuzz_*; do
     corpus="build/fuzz/corpus/$name"
     mkdir -p "$corpus"
     echo "-- $name"
-    "$f" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$corpus" "tests/fuzz/seeds/${name#fuzz_}" \
+    "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=512 -malloc_limit_mb=256 -print_final_stats=0 \
+        "$corpus" "tests/fuzz/seeds/${name#fuzz_}" \
         2>"build/fuzz/$name.log" || { tail -40 "build/fuzz/$name.log"; exit 1; }
 done
 echo "all tests passed"

@@ -277,11 +277,24 @@ TEST_F(Animation, BadFilesGiveAnEmptyAnimationAndAnError) {
     edit("negative increment count", "num_dynamicInfo=2\n", "num_dynamicInfo=-1\n", "num_dynamicInfo");
     cases.push_back({"missing file", "", "cannot open anifile"});
     {
-        // Small tables that add up to too many entries.
+        // Small tables that add up to too many entries: past 65536 in a file
+        // large enough for them, past what a small file can hold.
         std::string text = "[global]\nnum_aniIndex=0\nnum_staticFrame=2\n";
         for (int i = 0; i < 2; ++i)
             text += "[staticFrame" + std::to_string(i) + "]\nnum_staticBit=0\nnum_cdRect=40000\n";
-        cases.push_back({"too many entries in all", text, "staticFrame1 of"});
+        const std::string padding = "; " + std::string(78, '-') + "\n";
+        std::string padded = text;
+        while (padded.size() < 8 * 65536)
+            padded += padding;
+        cases.push_back({"too many entries in all", padded, "staticFrame1 of"});
+        std::string small = text;
+        for (size_t at = small.find("40000"); at != std::string::npos; at = small.find("40000"))
+            small.replace(at, 5, "600");
+        cases.push_back({"more entries than the file can hold", small, "staticFrame1 of"});
+        // A count far beyond the file is refused before anything is made
+        // for it.
+        cases.push_back({"65536 frames in a small file", "[global]\nnum_aniIndex=0\nnum_staticFrame=65536\n",
+                         "num_staticFrame of"});
     }
 
     for (size_t n = 0; n < cases.size(); ++n) {

@@ -2,6 +2,7 @@
 // whose textures keep their texels in memory.
 #include "engine/CftFreetype2.h"
 #include "engine/VorloDevice.h"
+#include "tests/support/alloc_probe.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/scratch.h"
 
@@ -202,4 +203,25 @@ TEST_F(FontDraw, WithoutAFaceOrALockNothingIsDrawn) {
     ASSERT_TRUE(ft->create());
     ft->drawText(t, "A", kWhite, 0, 0);
     EXPECT_TRUE(changed(texels(t), 32).empty());
+}
+
+TEST_F(FontDraw, AGlyphLargerThanTheFontHeapIsSkipped) {
+    // A font can ask for glyph bitmaps of any size; here a huge pixel size
+    // stands in for such a font: 'W' at 20000 pixels would take some 300 MB.
+    const gxTexture t = texture(64, 64);
+    ASSERT_TRUE(ft->setPixelSize(20000, 20000));
+    {
+        tbxtest::AllocationProbe probe;
+        ft->drawText(t, "W", kWhite, 0, 0);
+        EXPECT_LT(probe.largestBlock(), CftFreetype2::memoryCap);
+        EXPECT_LT(probe.peakBytes(), CftFreetype2::memoryCap + (size_t(1) << 20));
+    }
+    EXPECT_EQ(ft->error, FT_Err_Out_Of_Memory);
+    EXPECT_LE(ft->memoryInUse(), CftFreetype2::memoryCap);
+    EXPECT_TRUE(changed(texels(t), 64).empty());
+    // Glyphs of a sensible size draw as before.
+    ASSERT_TRUE(ft->setPixelSize(26, 26));
+    ft->drawText(t, "W", kWhite, 0, 20);
+    EXPECT_EQ(ft->error, 0);
+    EXPECT_FALSE(changed(texels(t), 64).empty());
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 
 using tbxtest::readFile;
@@ -44,5 +47,39 @@ TEST(Log, EachRunReplacesTheFileAndNoFileMeansNoWrites) {
     // A log file that cannot be made leaves the console as the only output.
     consoleCreate(800, 400, "no/such/folder/log", 1);
     EXPECT_EQ(logPrint("still fine\n"), 11);
+    logClose();
+}
+
+TEST(Log, ALogFileThatCannotBeOpenedIsReportedOnTheConsole) {
+    // A folder in place of the file fails for every user, root included; a
+    // missing folder is the game started where its data is not.
+    tbxtest::writeFile("debug_console/keep", "");
+    for (const char* name : {"debug_console", "no/such/folder/debug_console"}) {
+        SCOPED_TRACE(name);
+        tbxtest::LogCapture capture;
+        // The console is the terminal: standard error, here sent to a file.
+        fflush(stderr);
+        const int terminal = dup(STDERR_FILENO);
+        FILE* seen = fopen("terminal.txt", "w+");
+        ASSERT_NE(seen, nullptr);
+        dup2(fileno(seen), STDERR_FILENO);
+        consoleCreate(800, 400, name, 1);
+        fflush(stderr);
+        dup2(terminal, STDERR_FILENO);
+        close(terminal);
+        fclose(seen);
+        EXPECT_NE(readFile("terminal.txt").find(std::string("ERROR::vorloDevice::cannot open the log file ") + name),
+                  std::string::npos);
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_EQ(capture.lines()[0].rfind(std::string("ERROR::vorloDevice::cannot open the log file ") + name, 0), 0u)
+            << capture.lines()[0];
+        logPrint("info::FS::goes on\n");
+        EXPECT_EQ(capture.lines().size(), 2u);
+        logClose();
+    }
+    // A log file that opens says nothing about itself.
+    tbxtest::LogCapture capture;
+    consoleCreate(800, 400, "run.log", 1);
+    EXPECT_TRUE(capture.lines().empty());
     logClose();
 }

@@ -1,7 +1,10 @@
 // The picture decoder: every form of PNG comes out as the same ARGB texels;
-// damaged and absurd files are refused without reading past their end.
+// damaged and absurd files are refused without reading past their end, and
+// without allocating more than the file can hold.
 #include "platform/picture.h"
+#include "tests/support/alloc_probe.h"
 #include "tests/support/png_file.h"
+#include "tests/support/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -125,4 +128,94 @@ TEST(Picture, DamagedOrAbsurdFilesAreRefused) {
         EXPECT_TRUE(pic.texels.empty());
     }
     EXPECT_FALSE(plat::decodePicture(nullptr, 100, 4096, pic));
+}
+
+namespace {
+
+// Far more than refusing a small file takes, far less than any declared size
+// below would cost.
+constexpr size_t kSmallAllocation = size_t(1) << 20;
+
+std::vector<uint8_t> bytesOf(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+} // namespace
+
+TEST(Picture, DeclaredSizesBeyondTheFileAreRefusedWithoutLargeAllocations) {
+    const std::vector<uint8_t> good = makePng(tbxtest::testPattern(20, 10), 20, 10);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    // Found by fuzzing: a palette picture whose suggested-palette chunk says
+    // 0x73737373 bytes; libpng asked for 1.9 GB before it found the end.
+    cases.push_back({"the fuzzer's suggested palette", bytesOf(tbxtest::readFile(
+                                                           tbxtest::sourcePath("tests/fuzz/seeds/picture/"
+                                                                               "splt_length_past_end.png")))});
+    {
+        std::vector<uint8_t> png = good;
+        tbxtest::insertPngChunk(png, "zTXt", bytesOf("Comment"), 0x40000000u);
+        cases.push_back({"a text chunk longer than the file", png});
+    }
+    {
+        std::vector<uint8_t> png = good;
+        tbxtest::insertPngChunk(png, "ruSt", {1, 2, 3}, 0x80000003u);
+        cases.push_back({"a chunk length with the top bit set", png});
+    }
+    {
+        std::vector<uint8_t> png = good;
+        tbxtest::setPngSize(png, 4096, 4096);
+        cases.push_back({"a header claiming 4096 by 4096 over 20 by 10 texels of data", png});
+    }
+    {
+        std::vector<uint8_t> png = good;
+        png.resize(png.size() - 12); // the end chunk
+        cases.push_back({"no end chunk", png});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.bytes.size(), 8u);
+        plat::Picture pic;
+        std::string why;
+        tbxtest::AllocationProbe probe;
+        EXPECT_FALSE(plat::decodePicture(c.bytes.data(), c.bytes.size(), 4096, pic, &why));
+        EXPECT_LT(probe.largestBlock(), kSmallAllocation);
+        EXPECT_LT(probe.peakBytes(), kSmallAllocation);
+        EXPECT_FALSE(why.empty());
+        EXPECT_TRUE(pic.texels.empty());
+    }
+}
+
+TEST(Picture, FilesAtTheLimitsStillDecode) {
+    // Texts and other ancillary chunks are skipped, whatever they hold.
+    {
+        const std::vector<uint32_t> want = tbxtest::testPattern(20, 10);
+        std::vector<uint8_t> png = makePng(want, 20, 10);
+        tbxtest::insertPngChunk(png, "tEXt", bytesOf(std::string("Comment") + '\0' + std::string(3000, 'x')));
+        tbxtest::insertPngChunk(png, "sPLT", bytesOf(std::string("palette") + '\0' + '\x08' + "rgba01"));
+        tbxtest::insertPngChunk(png, "ruSt", std::vector<uint8_t>(100, 7));
+        plat::Picture pic;
+        std::string why;
+        ASSERT_TRUE(plat::decodePicture(png.data(), png.size(), 4096, pic, &why)) << why;
+        EXPECT_EQ(pic.texels, want);
+    }
+    // The most compressible picture there is: one bit a texel, all zero,
+    // compressed as far as deflate goes; its data is near the smallest that
+    // can hold its size.
+    {
+        const int side = 2048;
+        const std::vector<uint32_t> black(static_cast<size_t>(side) * side, 0xFF000000u);
+        const std::vector<uint8_t> png = makePng(black, side, side, {PngKind::Grey, 1, false});
+        EXPECT_LT(png.size(), 1200u) << png.size();
+        plat::Picture pic;
+        std::string why;
+        ASSERT_TRUE(plat::decodePicture(png.data(), png.size(), 4096, pic, &why)) << why;
+        EXPECT_EQ(pic.texels, black);
+    }
+    // No picture is larger than 4096 a side, whatever the caller allows.
+    {
+        const std::vector<uint8_t> png = makePng(tbxtest::testPattern(4097, 1), 4097, 1);
+        plat::Picture pic;
+        EXPECT_FALSE(plat::decodePicture(png.data(), png.size(), 1 << 20, pic));
+    }
 }

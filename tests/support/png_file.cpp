@@ -161,4 +161,19 @@ void setPngSize(std::vector<uint8_t>& png, uint32_t width, uint32_t height) {
     put32(29, static_cast<uint32_t>(crc));
 }
 
+void insertPngChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& payload,
+                    uint32_t declaredLength) {
+    std::vector<uint8_t> chunk;
+    auto push32 = [&](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            chunk.push_back(static_cast<uint8_t>(v >> shift));
+    };
+    push32(declaredLength == kPayloadLength ? static_cast<uint32_t>(payload.size()) : declaredLength);
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), payload.begin(), payload.end());
+    push32(static_cast<uint32_t>(crc32(0L, chunk.data() + 4, static_cast<uInt>(payload.size() + 4))));
+    // After the signature (8) and the header chunk (12 + 13).
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());
+}
+
 } // namespace tbxtest

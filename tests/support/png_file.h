@@ -26,4 +26,10 @@ std::vector<uint32_t> testPattern(int width, int height);
 // Rewrites the size in the header (with a correct checksum).
 void setPngSize(std::vector<uint8_t>& png, uint32_t width, uint32_t height);
 
+// Inserts a chunk right after the header, its checksum right; its length
+// field says declaredLength unless that is kPayloadLength.
+constexpr uint32_t kPayloadLength = 0xFFFFFFFFu;
+void insertPngChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& payload,
+                    uint32_t declaredLength = kPayloadLength);
+
 } // namespace tbxtest
