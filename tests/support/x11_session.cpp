@@ -62,7 +62,26 @@ std::string X11Session::title(unsigned long window) {
     return out;
 }
 
-unsigned long X11Session::waitForWindow(const std::string& prefix, int timeoutMs) {
+int X11Session::windowPid(unsigned long window) {
+    if (!display_)
+        return 0;
+    Atom netPid = XInternAtom(display_, "_NET_WM_PID", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    int pid = 0;
+    if (XGetWindowProperty(display_, window, netPid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        if (format == 32 && count == 1)
+            pid = static_cast<int>(*reinterpret_cast<unsigned long*>(data));
+        XFree(data);
+    }
+    return pid;
+}
+
+unsigned long X11Session::waitForWindow(const std::string& prefix, int timeoutMs, int pid) {
     if (!display_)
         return 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -73,7 +92,7 @@ unsigned long X11Session::waitForWindow(const std::string& prefix, int timeoutMs
             for (unsigned int i = 0; i < n; ++i) {
                 XWindowAttributes a;
                 if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable &&
-                    title(children[i]).rfind(prefix, 0) == 0) {
+                    title(children[i]).rfind(prefix, 0) == 0 && (pid == 0 || windowPid(children[i]) == pid)) {
                     const unsigned long w = children[i];
                     XFree(children);
                     return w;

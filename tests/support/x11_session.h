@@ -18,7 +18,11 @@ public:
     bool connected() const { return display_ != nullptr; }
     // The first top-level window whose title starts with the prefix, waiting
     // up to timeoutMs; 0 if none appears.
-    unsigned long waitForWindow(const std::string& titlePrefix, int timeoutMs);
+    // With a process id, only a window of that process counts (an earlier
+    // program's window that is still going away is passed over).
+    unsigned long waitForWindow(const std::string& titlePrefix, int timeoutMs, int pid = 0);
+    // The process that made the window (_NET_WM_PID), or 0.
+    int windowPid(unsigned long window);
     std::string title(unsigned long window);
     // Position relative to the screen and size of the window's client area.
     bool geometry(unsigned long window, int& x, int& y, int& width, int& height);

@@ -45,7 +45,7 @@ TEST(GameSoundText, WithoutASoundDeviceTheGameRunsOnTheSilentOne) {
     tbxtest::ScopedEnv noSound("SDL_AUDIODRIVER", "no-sound-here");
     const int pid = tbxtest::spawnIn(kGame, here, kUnset);
     ASSERT_GT(pid, 0);
-    const unsigned long w = x.waitForWindow("TEMBRIX0-stg", 15000);
+    const unsigned long w = x.waitForWindow("TEMBRIX0-stg", 15000, pid);
     ASSERT_NE(w, 0u) << "the game's window did not appear";
     // It runs on: the frame rate shows in the caption.
     std::string caption;

@@ -27,7 +27,7 @@ TEST(GameWindow, OpensShowsTheFrameRateAndClosesCleanly) {
     const int pid = tbxtest::spawnIn(kGame, cwd(), kUnset);
     ASSERT_GT(pid, 0);
 
-    const unsigned long w = x.waitForWindow("TEMBRIX0-stg", 15000);
+    const unsigned long w = x.waitForWindow("TEMBRIX0-stg", 15000, pid);
     ASSERT_NE(w, 0u) << "the game's window did not appear";
     int wx, wy, ww, wh;
     ASSERT_TRUE(x.geometry(w, wx, wy, ww, wh));

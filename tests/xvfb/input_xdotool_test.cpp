@@ -52,7 +52,10 @@ protected:
         ASSERT_NE(device->input, nullptr);
         ASSERT_NE(plat::sdlWindow(device->os->getHwnd()), nullptr);
         pump(200);
-        wid = run(std::string("timeout 10 xdotool search --sync --name '^") + kTitle + "$' | head -n 1");
+        // This process's window only: one of an earlier test may still be
+        // going away.
+        wid = run("timeout 10 xdotool search --sync --pid " + std::to_string(getpid()) + " --name '^" + kTitle +
+                  "$' | head -n 1");
         while (!wid.empty() && (wid.back() == '\n' || wid.back() == ' '))
             wid.pop_back();
         ASSERT_FALSE(wid.empty());
@@ -145,7 +148,7 @@ TEST(GameKeys, F4EndsTheGame) {
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     const int pid = tbxtest::spawnIn(std::string(TBX_BINARY_DIR) + "/tembrix0-stg", cwd, unset);
     ASSERT_GT(pid, 0);
-    const unsigned long w = x.waitForWindow("TEMBRIX0-stg", 15000);
+    const unsigned long w = x.waitForWindow("TEMBRIX0-stg", 15000, pid);
     ASSERT_NE(w, 0u) << "the game's window did not appear";
     // Wait for the frame loop (the caption changes once a second), so the
     // key arrives while frames run.
@@ -156,6 +159,10 @@ TEST(GameKeys, F4EndsTheGame) {
     const int sent = std::system(("xdotool key --window " + std::to_string(w) + " F4 >/dev/null 2>&1").c_str());
     (void)sent;
     EXPECT_EQ(tbxtest::waitForExit(pid, 15000), 0) << "F4 did not end the game";
+    // When the window went between the press and the release, the key stays
+    // down on the X server, and the next program would see it pressed.
+    const int released = std::system("xdotool keyup F4 >/dev/null 2>&1");
+    (void)released;
     const std::string log = tbxtest::readFile("debug_console");
     EXPECT_NE(log.find("info::Input::DI::input create complete!\n"), std::string::npos);
     EXPECT_NE(log.find("info::OS::WIN32::end os!\n"), std::string::npos);
