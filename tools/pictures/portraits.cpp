@@ -74,12 +74,28 @@ void drawPilot(Canvas& c, const Box& area, int type, float cx, float top, float 
         return sdRoundBox(u, v, 0.0f, 480.0f, 150.0f * bulk, 200.0f, 70.0f) * s;
     };
     solid(c, area, torso, p.suit, 18.0f * s, 2.0f, scaleHeight * 0.5f, Y(280.0f), p.glow, -1.0f);
+    // A chest plate over the suit.
+    auto chest = [&](float x, float y) {
+        const float u = (x - cx) / s, v = (y - top) / s;
+        return (sdPolygon(u, v, {-92.0f * bulk, 352.0f, 92.0f * bulk, 352.0f, 78.0f * bulk, 470.0f, -78.0f * bulk, 470.0f}) -
+                10.0f) *
+               s;
+    };
+    solid(c, area, chest, mix(p.helmet, p.suitDark, 0.55f), 12.0f * s, 2.0f, 140.0f * s, Y(340.0f), p.glow, -1.0f);
     for (float side : {-1.0f, 1.0f}) {
         auto pad = [&](float x, float y) {
             const float u = (x - cx) / s, v = (y - top) / s;
             return sdEllipse(u, v, side * 112.0f * bulk, 330.0f, 62.0f * bulk, 44.0f) * s;
         };
-        solid(c, area, pad, type == 2 ? p.helmet : p.stripe, 16.0f * s, 2.0f, 100.0f * s, Y(290.0f), p.glow, -1.0f);
+        solid(c, area, pad, type == 0 ? p.stripe : p.helmet, 16.0f * s, 2.0f, 100.0f * s, Y(290.0f), p.glow, -1.0f);
+        // A trim line along the pad's lower edge.
+        auto trim = [&](float x, float y) {
+            const float u = (x - cx) / s, v = (y - top) / s;
+            return std::max(std::fabs(sdEllipse(u, v, side * 112.0f * bulk, 330.0f, 62.0f * bulk, 44.0f) + 9.0f) - 2.5f,
+                            330.0f - v) *
+                   s;
+        };
+        c.fill(area, trim, [&](float, float, float) { return withAlpha(type == 0 ? p.helmet : p.stripe, 0.9f); });
         auto strap = [&](float x, float y) {
             const float u = (x - cx) / s, v = (y - top) / s;
             return sdCapsule(u, v, side * 60.0f, 330.0f, side * 10.0f, 680.0f, 9.0f) * s;

@@ -119,7 +119,7 @@ void makeShipBackgrounds(Output& out) {
             col = mix(col, scaled(look.glow, 0.4f), 0.6f * std::exp(-d * d * 2.0f));
             const float e = len2d(x - 90.0f, y - 120.0f) / 300.0f;
             col = mix(col, scaled(look.glow, 0.3f), 0.4f * std::exp(-e * e * 2.0f));
-            const float n = fbm(x / 140.0f, y / 140.0f, 4, 300u + static_cast<uint32_t>(t));
+            const float n = fbm(x / 140.0f, y / 140.0f, 3, 300u + static_cast<uint32_t>(t));
             return scaled(col, 0.85f + 0.3f * n);
         });
         // A hexagonal grid in the ship's colour, strongest at the edges.
