@@ -211,7 +211,6 @@ void weapon2(Canvas& c, int type, int level, int frame, int x0, int y0) {
         const float k = clamp01(std::fabs(x - cx) / (w + 0.3f));
         return mix(hex(0xFFFFFF), mix(look.glowHot, look.glow, 0.5f), k);
     });
-    (void)type;
     c.resetClip();
 }
 

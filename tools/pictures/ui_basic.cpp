@@ -302,8 +302,7 @@ void slotLabels(Canvas& c, int x0, int y0, const Rgba& colour, const Rgba& core)
             b2, [&](float x, float y) { return beam(x, y) - 0.8f; },
             [](float, float, float) { return hex(0x03060C, 0.9f); });
         c.fill(b2, beam,
-               [&](float x, float, float) { return mix(hex(0xFFFFFF), colour, clamp01(std::fabs(x - cx) / 2.2f)); });
-        (void)core;
+               [&](float x, float, float) { return mix(core, colour, clamp01(std::fabs(x - cx) / 2.2f)); });
     });
 }
 
