@@ -3,7 +3,8 @@
 // Every picture is drawn here in code (shapes, gradients, shading, glows,
 // noise, captions rendered with FreeType), the same bytes on every run. The
 // description files that name their rectangles (content/draw/*.ini and the
-// background files) are kept in version control beside them.
+// background files) are kept in version control beside them. With
+// TBX_PICTURE_TIMES set in the environment it prints each group's time.
 #include "tools/pictures/pictures.h"
 #include "tools/pictures/png_writer.h"
 #include "tools/pictures/text.h"

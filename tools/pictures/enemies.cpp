@@ -278,13 +278,29 @@ void cruiser(Canvas& c, int x0, int y0, int frame) {
 
 // ---------------------------------------------------------------- bosses
 
+// An engraved line on a hull, kept inside it.
+void groove(Canvas& c, const Box& box, const View& view, const std::vector<float>& hull, float ax, float ay, float bx,
+            float by) {
+    c.fill(
+        box,
+        [&](float x, float y) {
+            const float ux = view.u(x), uy = view.v(y);
+            return std::max(sdCapsule(ux, uy, ax, ay, bx, by, 0.35f), sdPolygon(ux, uy, hull) + 1.5f);
+        },
+        [](float, float, float) { return hex(0x0A0608, 0.7f); });
+}
+
 // Damage: sparks and smoke on a hull (seeded per frame).
 void damage(Canvas& c, const Box& box, const std::vector<std::pair<float, float>>& spots, int frame) {
     Random rnd(313u + static_cast<uint32_t>(frame));
     for (const auto& s : spots) {
-        fireball(c, box, s.first + rnd.range(-1.5f, 1.5f), s.second + rnd.range(-1.5f, 1.5f), 8.5f,
-                 0.45f + 0.25f * static_cast<float>(frame), 900u + static_cast<uint32_t>(frame));
-        sparkBurst(c, box, s.first, s.second, 5, rnd.range(3.0f, 5.0f), 0.6f, hex(0xFFE0A0), rnd.range(0.0f, 1.0f),
+        // A scorched patch, the fire on it, sparks flying.
+        c.fill(
+            box, [&](float x, float y) { return sdEllipse(x, y, s.first, s.second, 9.0f, 6.0f); },
+            [](float, float, float) { return hex(0x140808, 0.55f); });
+        fireball(c, box, s.first + rnd.range(-1.5f, 1.5f), s.second + rnd.range(-1.5f, 1.5f), 11.0f,
+                 0.4f + 0.2f * static_cast<float>(frame), 900u + static_cast<uint32_t>(frame));
+        sparkBurst(c, box, s.first, s.second, 5, rnd.range(4.0f, 6.0f), 0.7f, hex(0xFFE0A0), rnd.range(0.0f, 1.0f),
                    0.8f);
     }
 }
@@ -301,7 +317,36 @@ void boss1Frame(Canvas& c, int x0, int y0, int clip, int frame) {
                                 106.0f, 86.0f, 112.0f, 90.0f, 118.0f, 80.0f, 124.0f, 52.0f, 116.0f, 34.0f,
                                 98.0f,  22.0f, 90.0f,  10.0f, 70.0f,  10.0f, 66.0f,  4.0f,  64.0f,  4.0f},
                                64.0f);
-    plate(c, box, view, hull, hex(0x7A2F3A), 96.0f, 3.5f);
+    plate(c, box, view, hull, hex(0x6E2231), 96.0f, 3.5f);
+    // Seams in the armour, and vents along the front.
+    for (float side : {-1.0f, 1.0f}) {
+        const float seams[4][4] = {{14.0f, 24.0f, 30.0f, 30.0f},
+                                   {30.0f, 30.0f, 52.0f, 44.0f},
+                                   {16.0f, 58.0f, 28.0f, 74.0f},
+                                   {8.0f, 64.0f, 16.0f, 58.0f}};
+        for (const auto& g : seams)
+            groove(c, box, view, hull, 64.0f + side * g[0], g[1], 64.0f + side * g[2], g[3]);
+        for (int i = 0; i < 4; ++i) {
+            const float vx = 64.0f + side * (20.0f + 3.0f * static_cast<float>(i));
+            groove(c, box, view, hull, vx, 66.0f + static_cast<float>(i), vx, 72.0f + static_cast<float>(i));
+        }
+        // A gun dome on each wing.
+        const float gx = view.px(64.0f + side * 34.0f), gy = view.py(24.0f);
+        c.fill(
+            box, [&](float x, float y) { return sdCapsule(x, y, gx, gy, gx + side * 2.0f, gy + 9.0f, 1.2f) - 0.6f; },
+            [](float, float, float) { return hex(0x07060C, 0.9f); });
+        c.fill(
+            box, [&](float x, float y) { return sdCapsule(x, y, gx, gy, gx + side * 2.0f, gy + 9.0f, 1.2f); },
+            [](float, float, float) { return hex(0x2E323A); });
+        c.fill(
+            box, [&](float x, float y) { return sdCircle(x, y, gx, gy, 4.2f) - 0.7f; },
+            [](float, float, float) { return hex(0x07060C, 0.92f); });
+        c.fill(
+            box, [&](float x, float y) { return sdCircle(x, y, gx, gy, 4.2f); },
+            [&](float x, float y, float) {
+                return shadeBy(kSteel, 0.45f - len2d(x - gx + 1.5f, y - gy + 1.5f) / 5.0f);
+            });
+    }
     const auto armour = mirrored({64.0f, 70.0f, 71.0f, 66.0f, 76.0f, 48.0f, 72.0f, 20.0f, 64.0f, 18.0f}, 64.0f);
     plate(c, box, view, armour, hex(0x5D6B80), 96.0f, 2.5f, 0.8f);
     for (float side : {-1.0f, 1.0f}) {
