@@ -340,13 +340,13 @@ void valueFrames(Canvas& c) {
         within(c, box, [&] {
             // A pale panel (the display writes black digits on it), the
             // ship's colour along its left edge.
-            panel(c, box, hex(0xF2F7FC, 0.96f), hex(0xC3D0DE, 0.96f), shipLook(t).accent, 7.0f);
+            panel(c, box, hex(0xF2F7FC, 0.96f), hex(0xC3D0DE, 0.96f), shipLook(t).glow, 7.0f);
             c.fill(
                 box,
                 [&](float x, float y) {
                     return sdRoundBox(x, y, 6.0f, static_cast<float>(box.y) + 22.0f, 2.0f, 15.0f, 1.5f);
                 },
-                [&](float, float, float) { return shipLook(t).accent; });
+                [&](float, float, float) { return shipLook(t).glow; });
         });
     }
 }
