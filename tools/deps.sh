@@ -3,7 +3,7 @@
 
 TBX_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev liblua5.1-0-dev libbulletml-dev
   libfreetype-dev libboost-dev libsndfile1-dev libpng-dev zlib1g-dev libgl-dev libegl-dev
-  libgl1-mesa-dri fonts-wqy-microhei"
+  libgl1-mesa-dri fonts-wqy-microhei fonts-dejavu-core"
 TBX_TEST_PACKAGES="libgtest-dev libgmock-dev xvfb xauth xdotool clang libclang-rt-14-dev"
 
 tbx_install_deps() {
