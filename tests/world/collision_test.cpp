@@ -65,9 +65,10 @@ TEST_F(Collisions, EveryListCullsAtTheSameEdgesAndDeletesAtOnce) {
         world->updateEnemies();
         world->updateShots();
         world->updateItems();
-        EXPECT_EQ(world->enemyBullets.contains(bullet), c.kept);
-        EXPECT_EQ(world->shots.contains(shot), c.kept);
-        EXPECT_EQ(world->items.contains(item), c.kept);
+        // A culled object is gone: only a live one is looked for in its list.
+        EXPECT_EQ(shotPool.isLive(bullet) && world->enemyBullets.contains(bullet), c.kept);
+        EXPECT_EQ(shotPool.isLive(shot) && world->shots.contains(shot), c.kept);
+        EXPECT_EQ(itemPool.isLive(item) && world->items.contains(item), c.kept);
         EXPECT_EQ(world->findEnemy(1) != nullptr, c.kept);
         EXPECT_EQ(shotPool.liveCount(), shots - (c.kept ? 0 : 2)); // not through the queue
         EXPECT_EQ(itemPool.liveCount(), items - (c.kept ? 0 : 1));

@@ -80,11 +80,11 @@ TEST_F(Commands, AnObjectRemovedInAFrameIsDeletedBeforeTheNextFramesPasses) {
     world->addEnemyBullet(new ProbeBullet(doomed));
     frame();
     world->removeEnemyBullet(doomed); // as a hit in this frame's passes would
+    world->removeEnemyBullet(doomed); // out of the list already: nothing more queued
+    EXPECT_EQ(world->commands.size(), 1u);
     EXPECT_TRUE(shotPool.isLive(doomed));
     frame();
     EXPECT_EQ(ProbeBullet::seen, (std::vector<bool>{true, false}));
-    world->removeEnemyBullet(doomed); // out of the list already: nothing queued
-    EXPECT_TRUE(world->commands.empty());
 }
 
 TEST_F(Commands, CommandsPostedWhileTheQueueRunsRunInTheSamePass) {

@@ -76,8 +76,10 @@ void CitemObject::update() {
         homeSpeed += kHomeSpeedStep;
         return;
     }
-    // Drawn in from the next frame; this frame still moves as before.
-    if (dx >= -attractRange && dx <= attractRange && dy >= -attractRange && dy <= attractRange)
+    // Drawn in from the next frame; this frame still moves as before. An
+    // item that cannot be collected (no kind, or no draw) is not drawn in:
+    // it falls until it is culled.
+    if (dx >= -attractRange && dx <= attractRange && dy >= -attractRange && dy <= attractRange && getCollision())
         attracted = true;
     if (moveBehavior) {
         moveBehavior->update();

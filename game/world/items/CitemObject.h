@@ -23,8 +23,9 @@ public:
     CitemObject() = default;
     // count: the number of items dropped together; other than 1, the item
     // is scattered by up to 4 x count pixels on each axis around (x, y). A
-    // kind outside 0 to 6 makes an inert item (logged): it is not drawn and
-    // never collected, it only falls until it is culled.
+    // kind outside 0 to 6 makes an inert item (logged): it is not drawn,
+    // never drawn in nor collected, it only falls until it is culled; so
+    // does an item whose kind's draw the stage did not declare.
     CitemObject(int32_t x, int32_t y, int32_t kind, int32_t count);
     ~CitemObject() override;
 
