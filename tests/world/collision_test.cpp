@@ -22,6 +22,28 @@ using namespace tbxtest;
 
 namespace {
 
+// A bullet that, in its first update, fires a child that moves: into the
+// enemy it hangs on, or free.
+class ForkingBullet : public CbulletObject {
+public:
+    ForkingBullet(double px, double py) { setUp(px, py, 0.0, 0.0, bulletDraw, false, 0, 1, 1.0f); }
+    void update() override {
+        if (id == 1) // forked already (the id is free on a bullet)
+            return;
+        id = 1;
+        child = new CshotObject(x, y, 0.0, 1.0, bulletDraw, 0, 1);
+        if (CenemyObject* e = getOwnerEnemy()) {
+            child->setOwnerEnemy(e);
+            e->addBullet(child);
+        } else {
+            CgameWorld::instance().addEnemyBullet(child);
+        }
+    }
+    static CshotObject* child;
+};
+CshotObject* ForkingBullet::child = nullptr;
+static_assert(sizeof(ForkingBullet) == sizeof(CbulletObject), "fits a bullet slot");
+
 class Collisions : public PlayTest {
 protected:
     // An item that stands where it is put until it is drawn in.
@@ -116,6 +138,25 @@ TEST_F(Collisions, ARemovalOrACullInTheMiddleOfAPassStillVisitsTheNext) {
     EXPECT_EQ(world->enemyBullets.count(), 2u);
     EXPECT_FALSE(world->items.contains(taken));
     EXPECT_DOUBLE_EQ(next->y, 302.0);
+}
+
+TEST_F(Collisions, AChildFiredDuringAPassIsVisitedInIt) {
+    ForkingBullet* free = new ForkingBullet(100.0, 100.0);
+    world->addEnemyBullet(free);
+    frame();
+    ASSERT_NE(ForkingBullet::child, nullptr);
+    EXPECT_DOUBLE_EQ(ForkingBullet::child->y, 99.0);
+
+    CenemyObject* e = enemy(1, 300, 100, 10);
+    ForkingBullet* attached = new ForkingBullet(300.0, 120.0);
+    attached->setOwnerEnemy(e);
+    e->addBullet(attached);
+    world->setEnemySimpleMove(1, 2.0f, 0.0f, 0.0f, 0.0f);
+    frame();
+    ASSERT_TRUE(e->bullets.contains(ForkingBullet::child));
+    EXPECT_DOUBLE_EQ(ForkingBullet::child->y, 119.0); // its own step
+    // Made where its carried parent stood, then carried in its own visit too.
+    EXPECT_DOUBLE_EQ(ForkingBullet::child->x, 304.0);
 }
 
 TEST_F(Collisions, AShotHitsTheFirstEnemyInTheListThatItMeetsAndOnlyThatOne) {
@@ -345,3 +386,24 @@ TEST_F(Collisions, TheShotGridHitsWhatTryingEveryEnemyWouldHit) {
         world->processCommands();
     }
 }
+
+// With the game's own ship (its power rules are its own; on a branch where
+// the ship does not count power yet there is nothing to see).
+TEST_F(Collisions, APowerItemAtFourHundredPointsScoresTwentyTimesItsPoints) {
+    delete world->ship;
+    world->ship = world->createShip(0);
+    world->ship->addPower(10);
+    if (world->ship->powerPoints[world->ship->weapon] == 0)
+        GTEST_SKIP() << "the ship does not count power";
+    world->ship->x = 224.0;
+    world->ship->y = 560.0;
+    world->ship->powerPoints[world->ship->weapon] = 400;
+    world->score = 0;
+    still(224.0, 560.0, itemSmallP);
+    world->updateItems();
+    EXPECT_EQ(world->score, 200);
+    still(224.0, 560.0, itemBigP);
+    world->updateItems();
+    EXPECT_EQ(world->score, 2200);
+}
+

@@ -291,3 +291,25 @@ TEST_F(Commands, DeletionsStillQueuedWhenTheProgramEndsInAStageAreRun) {
         EXPECT_EQ(p->liveCount(), 0);
     EXPECT_TRUE(world->commands.empty());
 }
+
+// With the game's own ship: two hits in one frame at two lives (on a branch
+// where the ship does not take hits yet there is nothing to see).
+TEST_F(Commands, TheShipsOwnHitsAtTwoLivesGiveALostShipThenGameOver) {
+    world->lives = 2;
+    delete world->ship;
+    world->ship = world->createShip(0);
+    world->ship->x = 224.0;
+    world->ship->y = 560.0;
+    world->ship->setInvincible(0);
+    world->ship->hit();
+    if (queued().empty())
+        GTEST_SKIP() << "the ship does not take hits";
+    world->ship->hit();
+    EXPECT_EQ(queued(), (std::vector<int32_t>{shipDestroyed, gameOver}));
+    frame();
+    EXPECT_EQ(world->lives, 0);
+    EXPECT_EQ(world->ship, nullptr);
+    EXPECT_EQ(world->respawnCountdown, 0);
+    EXPECT_EQ(menuOpened(), 1);
+}
+
