@@ -111,6 +111,11 @@ public:
     void removeEnemy(CenemyObject* enemy);
     // Inside the play field widened by 64 pixels on every side (strict).
     bool insideCullBounds(const CgameObject* object) const;
+    // Whether a's shape at a's position meets b's shape at b's position; an
+    // object without a shape meets nothing.
+    static bool meets(CgameObject* a, CgameObject* b);
+    // score += points, held within the range of the score.
+    void addScore(int64_t points);
 
     // ---- stage clear and checkpoints (CgameWorld_stageClear.cpp)
     bool updateStageClear();
@@ -137,7 +142,10 @@ public:
     void addItem(CitemObject* item);
 
     // ---- enemies and their fire (CgameWorld_enemies.cpp)
+    // The first enemy in list order with the id, or none (by the index).
     CenemyObject* findEnemy(int32_t id) const;
+    // Takes an enemy out of the index by id (it has left the enemy list).
+    void unindexEnemy(CenemyObject* enemy);
     void createEnemy(int32_t id, int32_t drawId, int32_t seq, int32_t moveId, int32_t x, int32_t y, int32_t hp);
     void enemyFire(int32_t enemyId, int32_t patternId, float rank, int32_t drawId, int32_t dx, int32_t dy,
                    int32_t count, int32_t interval);
@@ -221,6 +229,8 @@ public:
     std::unordered_map<int32_t, const Cdraw*> drawIndex;
     std::unordered_map<int32_t, BulletMLParser*> patternIndex;
     std::unordered_map<int32_t, ImoveBehavior*> moveIndex;
+    // The enemies in the list by id, each id's in list order.
+    std::unordered_map<int32_t, std::vector<CenemyObject*>> enemyIndex;
 
     // The 54 offsets of a screen shake.
     static const int32_t shakeTable[54];

@@ -12,6 +12,19 @@
 #include "game/world/ship/CvanshipObject.h"
 #include "game/world/ui/IstgMenu.h"
 
+namespace {
+constexpr int32_t kRespawnFrames = 120;
+constexpr int32_t kContinueRespawnFrames = 40;
+constexpr int32_t kLivesPerGame = 4;
+constexpr int32_t kShakeFrames = 54;
+constexpr int32_t kClearCountdown = 120;
+constexpr int32_t kClearInvincible = 200;
+
+// A fade step as the sequences post it (0 to 99), held small enough that
+// five times it is an alpha the sprite ignores rather than an overflow.
+int32_t fadeStep(uintptr_t arg) { return arg > 1000u ? 1000 : static_cast<int32_t>(arg); }
+} // namespace
+
 void CgameWorld::postCommand(int32_t code, uintptr_t arg) { commands.push_back(worldCommand{code, arg}); }
 
 void CgameWorld::deleteObjectChecked(CgameObject* object) {
@@ -32,18 +45,24 @@ void CgameWorld::processCommands() {
         const worldCommand c = commands[i];
         switch (c.code) {
         case deleteObject: deleteObjectChecked(reinterpret_cast<CgameObject*>(c.arg)); break;
-        case shakeScreen: shakeCount = 54; break;
+        case shakeScreen: shakeCount = kShakeFrames; break;
         case shipDestroyed:
+            // After a game over (a further hit in the frame of the last
+            // life's) there is no life to lose: no sound, no respawn beside
+            // the continue menu.
+            if (lives <= 0)
+                break;
             CsoundBank::instance()->playDie();
             --lives;
             delete ship;
             ship = nullptr;
-            respawnCountdown = 120;
+            respawnCountdown = kRespawnFrames;
             break;
         case gameOver:
             lives = 0;
             delete ship;
             ship = nullptr;
+            respawnCountdown = 0; // a respawn still pending would pass the menu by
             if (hud) {
                 hud->onEvent(hudContinues, static_cast<uintptr_t>(continues), 0, 0);
                 if (IstgMenu* m = hud->getMenu(1))
@@ -52,7 +71,7 @@ void CgameWorld::processCommands() {
             break;
         case introFade:
             if (playFieldSprite)
-                playFieldSprite->setAlpha(5 * static_cast<int32_t>(c.arg), -1);
+                playFieldSprite->setAlpha(5 * fadeStep(c.arg), -1);
             break;
         case introEnd:
             if (playFieldSprite)
@@ -61,14 +80,14 @@ void CgameWorld::processCommands() {
         case toTitleFade:
             fadeOverlayShown = true;
             if (fadeOverlay)
-                fadeOverlay->setAlpha(5 * static_cast<int32_t>(c.arg), -1);
+                fadeOverlay->setAlpha(5 * fadeStep(c.arg), -1);
             break;
         case toTitle:
             CgameApp::instance()->requestState(appRequestChangeState, 1);
             stopped = true;
             break;
         case retryFade: {
-            const int32_t step = static_cast<int32_t>(c.arg);
+            const int32_t step = fadeStep(c.arg);
             if (step == 50) {
                 clear(true);
                 loadStage(stage, true);
@@ -91,16 +110,19 @@ void CgameWorld::processCommands() {
                 playFieldSprite->setAlpha(255, -1);
             break;
         case stageClear:
-            clearCountdown = 120;
+            clearCountdown = kClearCountdown;
             if (ship)
-                ship->setInvincible(200);
-            shakeCount = 54;
+                ship->setInvincible(kClearInvincible);
+            shakeCount = kShakeFrames;
             CsoundBank::instance()->stopMusic();
             break;
         case continueGame:
+            // The continue menu posts it only while continues are left.
+            if (continues <= 0)
+                break;
             --continues;
-            lives = 4;
-            respawnCountdown = 40;
+            lives = kLivesPerGame;
+            respawnCountdown = kContinueRespawnFrames;
             break;
         default: break;
         }
@@ -110,6 +132,8 @@ void CgameWorld::processCommands() {
 }
 
 void CgameWorld::runPendingDeletes() {
+    // With the length read again: a deletion that posts one (a destructor)
+    // has it run too.
     for (size_t i = 0; i < commands.size(); ++i)
         if (commands[i].code == deleteObject)
             deleteObjectChecked(reinterpret_cast<CgameObject*>(commands[i].arg));

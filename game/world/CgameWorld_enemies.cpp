@@ -1,6 +1,10 @@
 // The enemies the stage script makes and drives: creation, the enemy
 // operations of the script's commands, enemy fire with its repeats, and the
 // background and banner commands.
+//
+// Enemies are found by id through an index beside the enemy list (an id's
+// enemies in list order, so the first in the list is the one found, also
+// with duplicates): the repeat fire looks its enemy up every frame.
 #include "game/world/CgameWorld.h"
 
 #include "game/script/Cbackground.h"
@@ -9,8 +13,34 @@
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/moves/ImoveBehavior.h"
 
+#include <algorithm>
+
 CenemyObject* CgameWorld::findEnemy(int32_t id) const {
-    return enemies.find([id](const CenemyObject* e) { return e->id == id; });
+    auto it = enemyIndex.find(id);
+    return it == enemyIndex.end() || it->second.empty() ? nullptr : it->second.front();
+}
+
+void CgameWorld::unindexEnemy(CenemyObject* enemy) {
+    if (!enemy || !enemy->indexed)
+        return;
+    enemy->indexed = false;
+    auto erase = [this, enemy](decltype(enemyIndex)::iterator it) {
+        std::vector<CenemyObject*>& same = it->second;
+        auto e = std::find(same.begin(), same.end(), enemy);
+        if (e == same.end())
+            return false;
+        same.erase(e); // keeps the list order of the others
+        if (same.empty())
+            enemyIndex.erase(it);
+        return true;
+    };
+    auto it = enemyIndex.find(enemy->id);
+    if (it != enemyIndex.end() && erase(it))
+        return;
+    // Its id was changed after it was made: looked for everywhere.
+    for (auto i = enemyIndex.begin(); i != enemyIndex.end(); ++i)
+        if (erase(i))
+            return;
 }
 
 void CgameWorld::createEnemy(int32_t id, int32_t drawId, int32_t seq, int32_t moveId, int32_t x, int32_t y,
@@ -21,6 +51,8 @@ void CgameWorld::createEnemy(int32_t id, int32_t drawId, int32_t seq, int32_t mo
     e->maxHp = hp;
     e->hp = hp;
     enemies.add(e);
+    enemyIndex[id].push_back(e);
+    e->indexed = true;
 }
 
 void CgameWorld::enemyFire(int32_t enemyId, int32_t patternId, float rank, int32_t drawId, int32_t dx, int32_t dy,
@@ -28,6 +60,9 @@ void CgameWorld::enemyFire(int32_t enemyId, int32_t patternId, float rank, int32
     CenemyObject* e = findEnemy(enemyId);
     if (!e)
         return;
+    // The root bullet hangs on the enemy: it runs the pattern from there,
+    // moves with the enemy and is tested against the ship by it. None when
+    // the bullet pool is empty.
     CbulletObject* root = new CbulletObject(findBulletML(patternId), e->x + dx, e->y + dy, 0.0, 0.0, drawId, false, 0,
                                             1, rank);
     if (root) {
@@ -68,6 +103,8 @@ void CgameWorld::setEnemyAssHp(int32_t enemyId) {
 void CgameWorld::updateRepeatFire() {
     if (clearing)
         return;
+    // Records are values: a finished record, or one whose enemy is gone, is
+    // dropped by closing the gap (the order of the others is kept).
     size_t out = 0;
     for (size_t i = 0; i < repeatFires.size(); ++i) {
         repeatFire r = repeatFires[i];
@@ -75,15 +112,18 @@ void CgameWorld::updateRepeatFire() {
         bool keep = e != nullptr;
         if (keep) {
             if (r.timer == r.interval) {
+                // A free bullet from where the enemy stands now; none when
+                // the bullet pool is empty (the repeat still counts).
                 CbulletObject* b = new CbulletObject(findBulletML(r.patternId), e->x + r.dx, e->y + r.dy, 0.0, 0.0,
                                                      r.drawId, false, 0, 1, r.rank);
                 if (b)
                     addEnemyBullet(b);
-                ++r.fired;
+                if (r.fired < INT32_MAX)
+                    ++r.fired;
                 r.timer = 0;
                 if (r.fired == r.count)
                     keep = false;
-            } else {
+            } else if (r.timer < INT32_MAX) {
                 ++r.timer;
             }
         }
@@ -97,6 +137,7 @@ void CgameWorld::loadBG(const char* file) {
     if (background) {
         background->release();
         delete background;
+        background = nullptr;
     }
     background = new Cbackground();
     background->load(file ? file : "");
@@ -108,7 +149,7 @@ void CgameWorld::changeBGSpeed(float speed) {
 }
 
 void CgameWorld::showStageTitle(int32_t n) {
-    (void)n;
+    (void)n; // the banner shows the stage it was made for
     if (stageTitle)
         stageTitle->start();
 }

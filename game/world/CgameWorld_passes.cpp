@@ -1,13 +1,20 @@
 // The world's list passes, run once per running frame in the order enemy
 // bullets, enemies, shots, effects, items: each updates its objects, tests
 // them against what they can touch, and culls what has left the field. Also
-// the combo timer, the bomb's two operations and the remove operations.
+// the combo timer, the bomb's two operations, the remove operations and the
+// score.
 //
 // Every pass visits the objects by position in list order, each object that
 // is in the list when the pass reaches it exactly once; objects appended
 // during the pass are visited in it, and when an object leaves the list in
 // its visit the pass goes on with the one that followed it. An object that
 // has left its list is never culled: its deletion is the queued command's.
+//
+// The shot pass finds the first enemy in list order that a shot meets
+// without trying every enemy: the enemies' bounding boxes are sorted into a
+// coarse grid over the cull bounds once per pass (the enemies do not move
+// during it), and a shot tries only the enemies of the cells its own box
+// covers, in list order, with the exact shape test.
 #include "game/world/CgameWorld.h"
 
 #include "engine/CcdShape.h"
@@ -19,14 +26,157 @@
 #include "game/world/ship/CvanshipObject.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr float kCullMargin = 64.0f;
+constexpr int32_t kSparkFrames = 20;
+constexpr int32_t kSparkDraw = 21;
 
-// Whether two objects' shapes meet where they stand; an object without a
-// shape meets nothing.
-bool meets(CgameObject* a, CgameObject* b) {
+// ---- the shot pass's broad phase
+
+struct box {
+    float x1, y1, x2, y2;
+};
+
+// A bound moved outward by two pixels and by far more than the rounding of
+// the float sums the shape tests make.
+float lower(float v) { return v - 2.0f - std::fabs(v) * 1e-5f; }
+float upper(float v) { return v + 2.0f + std::fabs(v) * 1e-5f; }
+
+// The box around a shape at (x, y), widened on every side: the shape tests
+// truncate distances to whole pixels (a hit may reach less than a pixel
+// beyond the parts), so two shapes whose boxes so widened do not overlap
+// cannot meet. False for an empty shape (it meets nothing); a box that is
+// not finite covers everything.
+bool shapeBox(const CcdShape* shape, double px, double py, box& out) {
+    if (!shape || (shape->rects.empty() && shape->balls.empty()))
+        return false;
+    float x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
+    for (const cdRect& r : shape->rects) {
+        x1 = std::fmin(x1, std::fmin(r.x1, r.x2));
+        x2 = std::fmax(x2, std::fmax(r.x1, r.x2));
+        y1 = std::fmin(y1, std::fmin(r.y1, r.y2));
+        y2 = std::fmax(y2, std::fmax(r.y1, r.y2));
+    }
+    for (const cdBall& b : shape->balls) {
+        const float rad = std::fabs(static_cast<float>(b.radius));
+        x1 = std::fmin(x1, b.x - rad);
+        x2 = std::fmax(x2, b.x + rad);
+        y1 = std::fmin(y1, b.y - rad);
+        y2 = std::fmax(y2, b.y + rad);
+    }
+    const float fx = static_cast<float>(px), fy = static_cast<float>(py);
+    out = box{lower(x1 + fx), lower(y1 + fy), upper(x2 + fx), upper(y2 + fy)};
+    if (!std::isfinite(out.x1) || !std::isfinite(out.y1) || !std::isfinite(out.x2) || !std::isfinite(out.y2))
+        out = box{-INFINITY, -INFINITY, INFINITY, INFINITY};
+    return true;
+}
+
+bool overlap(const box& a, const box& b) { return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2; }
+
+// Cells of 32 pixels over the cull bounds; anything beyond them falls into
+// the cells at the edge.
+constexpr float kCell = 32.0f;
+constexpr float kGridLeft = -64.0f, kGridTop = -64.0f;
+constexpr int32_t kGridColumns = 18, kGridRows = 23; // 576 by 736 pixels
+constexpr int32_t kGridCells = kGridColumns * kGridRows;
+
+int32_t cellOf(float v, float origin, int32_t count) {
+    const float c = std::floor((v - origin) / kCell);
+    if (!(c >= 0.0f))
+        return 0;
+    return c >= static_cast<float>(count - 1) ? count - 1 : static_cast<int32_t>(c);
+}
+
+struct cellSpan {
+    int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1; // empty when x1 < x0
+};
+
+cellSpan cellsOf(const box& b) {
+    return cellSpan{cellOf(b.x1, kGridLeft, kGridColumns), cellOf(b.y1, kGridTop, kGridRows),
+                    cellOf(b.x2, kGridLeft, kGridColumns), cellOf(b.y2, kGridTop, kGridRows)};
+}
+
+// The enemies of one shot pass, by cell. The storage stays from pass to
+// pass, so steady play does not allocate.
+class enemyGrid {
+public:
+    void build(const CobjectList<CenemyObject>& enemies) {
+        count_ = enemies.slots();
+        boxes_.resize(count_);
+        spans_.resize(count_);
+        start_.assign(kGridCells + 1, 0);
+        for (size_t i = 0; i < count_; ++i) {
+            spans_[i] = cellSpan{};
+            CenemyObject* e = enemies.at(i);
+            if (!e || !shapeBox(e->getCollision(), e->x, e->y, boxes_[i]))
+                continue;
+            spans_[i] = cellsOf(boxes_[i]);
+            forCells(spans_[i], [this](int32_t c) { ++start_[static_cast<size_t>(c) + 1]; });
+        }
+        for (int32_t c = 0; c < kGridCells; ++c)
+            start_[static_cast<size_t>(c) + 1] += start_[static_cast<size_t>(c)];
+        entries_.resize(static_cast<size_t>(start_[kGridCells]));
+        fill_.assign(start_.begin(), start_.end() - 1);
+        // In list order, so every cell holds its enemies in list order.
+        for (size_t i = 0; i < count_; ++i)
+            forCells(spans_[i], [this, i](int32_t c) {
+                entries_[static_cast<size_t>(fill_[static_cast<size_t>(c)]++)] = static_cast<int32_t>(i);
+            });
+    }
+
+    // The slot of the first enemy in list order, still in the list, that
+    // the shot meets; -1 for none.
+    int32_t firstHit(CbulletObject* shot, const CobjectList<CenemyObject>& enemies) const {
+        box sb;
+        if (!shapeBox(shot->getCollision(), shot->x, shot->y, sb))
+            return -1;
+        int32_t best = INT32_MAX;
+        forCells(cellsOf(sb), [&](int32_t c) {
+            for (int32_t k = start_[static_cast<size_t>(c)]; k < start_[static_cast<size_t>(c) + 1]; ++k) {
+                const int32_t i = entries_[static_cast<size_t>(k)];
+                if (i >= best)
+                    break;
+                CenemyObject* e = enemies.at(static_cast<size_t>(i));
+                if (e && overlap(sb, boxes_[static_cast<size_t>(i)]) && CgameWorld::meets(shot, e)) {
+                    best = i;
+                    break;
+                }
+            }
+        });
+        // Enemies that joined the list after the grid was built (none do in
+        // the game's own passes) are tried one by one.
+        for (size_t i = count_; i < enemies.slots() && static_cast<int32_t>(i) < best; ++i)
+            if (CenemyObject* e = enemies.at(i); e && CgameWorld::meets(shot, e)) {
+                best = static_cast<int32_t>(i);
+                break;
+            }
+        return best == INT32_MAX ? -1 : best;
+    }
+
+private:
+    template <class F>
+    static void forCells(const cellSpan& s, F f) {
+        for (int32_t y = s.y0; y <= s.y1; ++y)
+            for (int32_t x = s.x0; x <= s.x1; ++x)
+                f(y * kGridColumns + x);
+    }
+
+    size_t count_ = 0;
+    std::vector<box> boxes_;
+    std::vector<cellSpan> spans_;
+    std::vector<int32_t> start_; // per cell, its first entry; then the end
+    std::vector<int32_t> fill_;
+    std::vector<int32_t> entries_;
+};
+
+enemyGrid g_enemyGrid;
+
+} // namespace
+
+bool CgameWorld::meets(CgameObject* a, CgameObject* b) {
     const CcdShape* sa = a->getCollision();
     const CcdShape* sb = b->getCollision();
     if (!sa || !sb)
@@ -35,7 +185,10 @@ bool meets(CgameObject* a, CgameObject* b) {
                    static_cast<float>(a->y));
 }
 
-} // namespace
+void CgameWorld::addScore(int64_t points) {
+    const int64_t s = static_cast<int64_t>(score) + points;
+    score = s > INT32_MAX ? INT32_MAX : (s < INT32_MIN ? INT32_MIN : static_cast<int32_t>(s));
+}
 
 bool CgameWorld::insideCullBounds(const CgameObject* o) const {
     return playRect[0] - kCullMargin < o->x && o->x < playRect[2] + kCullMargin && playRect[1] - kCullMargin < o->y &&
@@ -44,13 +197,14 @@ bool CgameWorld::insideCullBounds(const CgameObject* o) const {
 
 void CgameWorld::updateEnemyBullets() {
     enemyBullets.compact();
-    bool shipHit = false;
+    bool shipHit = false; // at most one free bullet hits the ship a frame
     for (size_t i = 0; i < enemyBullets.slots(); ++i) {
         CbulletObject* b = enemyBullets.at(i);
         if (!b)
             continue;
         b->update();
         if (ship && !shipHit && meets(b, ship)) {
+            // Removed even when the ship is invincible and the hit does nothing.
             ship->hit();
             shipHit = true;
             removeEnemyBullet(b);
@@ -69,11 +223,14 @@ void CgameWorld::updateEnemies() {
         CenemyObject* e = enemies.at(i);
         if (!e)
             continue;
-        e->update();
+        e->update(); // also its attached bullets
+        // The body stops the ship; it does no damage.
         if (ship && meets(e, ship))
             ship->stop();
+        // Culled without being killed: no score, no die events, no items.
         if (enemies.contains(e) && !insideCullBounds(e)) {
             enemies.remove(e);
+            unindexEnemy(e);
             delete e;
         }
     }
@@ -82,28 +239,26 @@ void CgameWorld::updateEnemies() {
 void CgameWorld::updateShots() {
     shots.compact();
     enemies.compact();
+    g_enemyGrid.build(enemies);
     for (size_t i = 0; i < shots.slots(); ++i) {
         CbulletObject* s = shots.at(i);
         if (!s)
             continue;
         s->update();
         if (s->noHit)
-            continue;
-        bool hitOne = false;
-        for (size_t k = 0; k < enemies.slots(); ++k) {
-            CenemyObject* e = enemies.at(k);
-            if (!e || !meets(s, e))
-                continue;
+            continue; // neither hit tests nor culling
+        const int32_t hit = g_enemyGrid.firstHit(s, enemies);
+        if (hit >= 0) {
+            CenemyObject* e = enemies.at(static_cast<size_t>(hit));
             e->hit(s->damage);
-            // The y offset is drawn first, then the x offset.
+            // The spark: the y offset is drawn first, then the x offset.
             const int32_t dy = randomInt(-12, 0);
             const int32_t dx = randomInt(-12, 12);
-            addEffect(new CeffectObject(s->x + dx, s->y + dy, 20, 21, 0));
+            addEffect(new CeffectObject(s->x + dx, s->y + dy, kSparkFrames, kSparkDraw, 0));
             removeShot(s);
-            hitOne = true;
-            break;
+            continue;
         }
-        if (!hitOne && shots.contains(s) && !insideCullBounds(s)) {
+        if (shots.contains(s) && !insideCullBounds(s)) {
             shots.remove(s);
             delete s;
         }
@@ -130,11 +285,13 @@ void CgameWorld::updateItems() {
         CitemObject* it = items.at(i);
         if (!it)
             continue;
+        // Collected before it moves in its frame; an item without a shape
+        // (no kind, or no draw) is never collected.
         if (ship && meets(it, ship)) {
             it->collect();
             removeItem(it);
         }
-        it->update();
+        it->update(); // a collected item too: it lives on out of the list
         if (items.contains(it) && !insideCullBounds(it)) {
             items.remove(it);
             delete it;
@@ -148,20 +305,18 @@ void CgameWorld::updateCombo() {
 }
 
 void CgameWorld::damageAllEnemies(int32_t damage) {
-    enemies.compact();
+    // A killed enemy leaves a hole: the walk goes on with the one after it.
     for (size_t i = 0; i < enemies.slots(); ++i)
         if (CenemyObject* e = enemies.at(i))
             e->hit(damage);
 }
 
 void CgameWorld::bulletsToItems() {
-    enemyBullets.compact();
     for (size_t i = 0; i < enemyBullets.slots(); ++i) {
         CbulletObject* b = enemyBullets.at(i);
         if (!b)
             continue;
-        if (CitemObject* item = new CitemObject(static_cast<int32_t>(std::trunc(b->x)),
-                                                static_cast<int32_t>(std::trunc(b->y)), 0, 1))
+        if (CitemObject* item = new CitemObject(wholePixel(b->x), wholePixel(b->y), item500G, 1))
             addItem(item);
         enemyBullets.remove(b);
         delete b;
@@ -185,6 +340,8 @@ void CgameWorld::removeItem(CitemObject* item) {
 }
 
 void CgameWorld::removeEnemy(CenemyObject* enemy) {
-    if (enemies.remove(enemy))
+    if (enemies.remove(enemy)) {
+        unindexEnemy(enemy);
         postDelete(enemy);
+    }
 }

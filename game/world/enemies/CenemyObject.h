@@ -14,9 +14,10 @@ class CbulletObject;
 class ClinearMove;
 class Cdraw;
 
+// Any other type does nothing.
 enum dieEventType : int32_t {
-    dieEffect = 0,     // an effect of draw p1 at the enemy, 70 frames
-    dieDropItems = 1,  // p2 items of kind p1
+    dieEffect = 0,     // an effect of draw p1 (clip 0) at the enemy, 70 frames; p2 unused
+    dieDropItems = 1,  // p2 items of kind p1, scattered
     dieStageClear = 3, // the stage is cleared; the boss explosion
 };
 
@@ -40,7 +41,7 @@ public:
     virtual void setSimpleMove(float vx, float vy, float ax, float ay);
 
     // A hit for damage; true when it killed the enemy (it has left the
-    // world's enemy list then).
+    // world's enemy list then). A killed enemy takes no further hits.
     bool hit(int32_t damage);
     void addDieEvent(int32_t type, int32_t p1, int32_t p2);
     void runDieEvents();
@@ -62,4 +63,5 @@ public:
     float prevY = 0.0f;
     bool killed = false;
     bool boss = false;
+    bool indexed = false; // in the world's enemy index (while in its list)
 };
