@@ -5,6 +5,7 @@
 
 #include "engine/Csprite.h"
 #include "engine/Ift.h"
+#include "engine/log.h"
 #include "game/frontend/CgameApp.h"
 #include "game/frontend/menus/CgamingMenu.h"
 #include "game/frontend/uiSprite.h"
@@ -59,6 +60,7 @@ CgamingUI::CgamingUI() {
         font->setPixelSize(26, 26);
     }
     shipType = CgameWorld::instance().shipType;
+    logPrint("info::UI::heads-up display for ship %d\n", static_cast<int>(shipType));
     const int32_t t = tableIndex(shipType);
     CuiTextures* ui = CuiTextures::instance();
 
