@@ -142,8 +142,12 @@ void CdialogBox::begin() {
 }
 
 Csprite* CdialogBox::makePortrait(int32_t id, bool mirrored) const {
-    if (id == shipPortrait)
+    if (id == shipPortrait) {
+        // The ship portraits are ids 0 to 2; no other ship type has one.
         id = CgameWorld::instance().shipType;
+        if (id < 0 || id > 2)
+            return nullptr;
+    }
     if (id < 0 || id >= npcSlots)
         return nullptr;
     const gxTexture picture = id < 3 ? CuiTextures::instance()->texture(2 + id) : npcTextures[id];

@@ -284,6 +284,9 @@ TEST_F(DialogBox, TheShipPortraitIsTheChosenShipsMirroredOnTheLeft) {
     EXPECT_EQ(npc->texture, box->npcTextures[3]);
     EXPECT_EQ(npc->srcW, 512);
     EXPECT_EQ(npc->hotX, 340.0f);
+    // A ship type without a portrait gives none (not an NPC's).
+    CgameWorld::instance().shipType = 5;
+    EXPECT_EQ(box->makePortrait(-2, true), nullptr);
     CgameWorld::instance().shipType = 0;
 }
 
