@@ -7,6 +7,9 @@
 #include "engine/fs.h"
 #include "engine/log.h"
 #include "game/frontend/CgameStateGaming.h"
+#include "game/frontend/states/CgameStateLogo.h"
+#include "game/frontend/states/CgameStateSelectChar.h"
+#include "game/frontend/states/CgameStateTitle.h"
 #include "game/world/CsoundBank.h"
 #include "game/world/CuiTextures.h"
 
@@ -57,8 +60,9 @@ bool CgameApp::init() {
     snd = device->snd;
     ft = device->ft;
 
-    // The game states join the table as they are built; the start state 0
-    // (the logo) has none yet, so the program starts without a state.
+    registerState(0, &createStateLogo);
+    registerState(1, &createStateTitle);
+    registerState(2, &createStateSelectChar);
     registerState(3, &createStateGaming);
 
     fsAttachPack(0, "gameRes.dat", false);

@@ -12,6 +12,21 @@
 
 namespace {
 
+// A heads-up display that draws nothing and shows the play field at once,
+// so that the screen beside the field keeps the scene's black.
+struct FieldOnlyHud : IstgUI {
+    bool shown = false;
+    bool draw() override { return true; }
+    bool update() override {
+        if (!shown)
+            CgameWorld::instance().postCommand(introEnd, 0);
+        shown = true;
+        return true;
+    }
+    int32_t onEvent(int32_t, uintptr_t, int32_t, int32_t) override { return 1; }
+};
+IstgUI* makeFieldOnlyHud() { return new FieldOnlyHud(); }
+
 class WorldOnOpenGl : public tbxtest::WorldTest {
 protected:
     WorldOnOpenGl() : WorldTest({tbxtest::Graphics::OpenGl}) {}
@@ -28,12 +43,13 @@ TEST_F(WorldOnOpenGl, ThePlayFieldIsShownUprightAtX176) {
     tbxtest::writeFile("blue.png", tbxtest::makePng(std::vector<uint32_t>(16 * 16, 0xFF0000FFu), 16, 16));
     spriteDraw("red.ini", "red.png", 16, 16);
     spriteDraw("blue.ini", "blue.png", 16, 16);
+    world->hudFactory = &makeFieldOnlyHud;
     enterGaming();
     world->createDraw(50, "red.ini");
     world->createDraw(51, "blue.ini");
     world->addEffect(new CeffectObject(40.0, 40.0, -1, 50, 0));
     world->addEffect(new CeffectObject(400.0, 560.0, -1, 51, 0));
-    frames(60); // through the intro: the field is opaque
+    frames(60); // the field is opaque
     ASSERT_EQ(record().lastFrameWidth(), 800u);
     // The effects are drawn at double size around their position.
     EXPECT_EQ(pixel(176 + 40, 40), 0xFFFF0000u);

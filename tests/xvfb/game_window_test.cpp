@@ -45,6 +45,12 @@ TEST(GameWindow, OpensShowsTheFrameRateAndClosesCleanly) {
         caption = x.title(w);
     }
     ASSERT_EQ(caption.rfind("fps is ", 0), 0u) << caption;
+    EXPECT_LE(std::stoi(caption.substr(7)), 62);
+    // The rate of a whole second of running frames: the next caption, once
+    // the first second's one-time costs (the first pictures drawn) are past.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    caption = x.title(w);
+    ASSERT_EQ(caption.rfind("fps is ", 0), 0u) << caption;
     const int fps = std::stoi(caption.substr(7));
     EXPECT_LE(fps, 62);
     EXPECT_GE(fps, 50) << "the frame loop ran slowly";
