@@ -21,14 +21,10 @@ constexpr size_t kMaxPictureName = 31;
 
 } // namespace
 
-Cbackground::~Cbackground() {
-    // The blocks' textures are keyed by the pictures' addresses: they go with
-    // the pictures, so that no later picture at the same address finds them.
-    if (isLoaded)
-        release();
-    else
-        freeOwned();
-}
+// The owner releases a background before deleting it; what is left then is
+// only its own (the texture cache's memory-loaded textures, other
+// backgrounds' among them, go at the release or at the stage's release).
+Cbackground::~Cbackground() { freeOwned(); }
 
 void Cbackground::freeOwned() {
     for (bgBlock& b : blocks) {

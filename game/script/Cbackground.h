@@ -42,7 +42,8 @@ public:
     static constexpr uint32_t maxPictureBytes = 16u << 20;
 
     Cbackground() = default;
-    // Frees the sprites and pictures that release has not freed.
+    // Frees the sprites and pictures that release has not freed; the owner
+    // releases a loaded background first.
     ~Cbackground();
     Cbackground(const Cbackground&) = delete;
     Cbackground& operator=(const Cbackground&) = delete;

@@ -110,6 +110,7 @@ TEST_F(Background, TheShiftComesOnlyStrictlyPastTheBottom) {
         bg.update();
         EXPECT_EQ(bg.scroll, c.after) << c.scroll << " + " << c.speed;
         EXPECT_EQ(bg.window[0], c.lowest) << c.scroll << " + " << c.speed;
+        bg.release();
     }
 }
 
@@ -126,6 +127,7 @@ TEST_F(Background, ATwoBlockChainIsEndedFromTheStartAndStops) {
     EXPECT_GE(bg.scroll, 512.0f);
     EXPECT_LT(bg.scroll, 515.0f);
     EXPECT_EQ(windowOf(bg), (std::array<int32_t, 3>{1, 0, -1}));
+    bg.release();
 }
 
 TEST_F(Background, AFastSpeedAfterTheEndDoesNotShiftTheWindowBeyondTheChain) {
@@ -140,6 +142,7 @@ TEST_F(Background, AFastSpeedAfterTheEndDoesNotShiftTheWindowBeyondTheChain) {
     EXPECT_EQ(drawn(bg).size(), 2u);
     bg.update();
     EXPECT_EQ(bg.speed, 0.0f);
+    bg.release();
 }
 
 TEST_F(Background, AChainThatLoopsBackScrollsForEver) {
@@ -153,6 +156,7 @@ TEST_F(Background, AChainThatLoopsBackScrollsForEver) {
     EXPECT_GT(bg.scroll, 88.0f);
     EXPECT_LE(bg.scroll, 600.0f);
     EXPECT_EQ(drawn(bg).size(), 3u);
+    bg.release();
 }
 
 TEST_F(Background, BlocksAreDrawnEdgeToEdgeAtDoubleSizeBehindEverything) {
@@ -180,6 +184,7 @@ TEST_F(Background, BlocksAreDrawnEdgeToEdgeAtDoubleSizeBehindEverything) {
     }
     bg.ended = true;
     EXPECT_EQ(drawn(bg).size(), 2u);
+    bg.release();
 }
 
 TEST_F(Background, BlocksOfOnePictureShareOneTextureAndReleaseFreesThem) {

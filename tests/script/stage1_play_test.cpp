@@ -29,6 +29,7 @@ struct PlayRecord {
     int32_t scoreBeforeClear = 0;
     int clearedAt = -1; // the frame in which stage 2 had started
     int frames = 0;
+    bool background = false; // stage 1's own, loaded at its start
 };
 
 class Stage1Play : public tbxtest::ScriptTest {
@@ -59,6 +60,7 @@ protected:
         PlayRecord r;
         std::mt19937 rng(seed);
         enterGaming();
+        r.background = world->background && world->background->loaded();
         for (; r.frames < limit; ++r.frames) {
             randomKeys(rng);
             frame();
@@ -98,6 +100,7 @@ TEST_F(Stage1Play, TheStagePlaysFromItsScriptToTheFlagshipAndIntoStage2) {
     }
     EXPECT_FALSE(log.contains("ERROR::SCRIPT::"));
 
+    EXPECT_TRUE(r.background);
     EXPECT_GE(r.enemiesSeen.size(), 100u);
     EXPECT_GE(r.mostEnemies, 5u);
     EXPECT_GT(r.mostBullets, 0u) << "no enemy fired";
