@@ -1,6 +1,7 @@
-// Writes the game's own effect sounds (WAV) and title music (MP3) into a
-// content folder: make_sounds <content folder>. Everything is synthesised
-// here from simple waves and noise, the same bytes on every run.
+// Writes the game's own effect sounds (WAV), the title music and the music of
+// stage 1 (MP3) into a content folder: make_sounds <content folder>.
+// Everything is synthesised here from simple waves and noise, the same bytes
+// on every run.
 #include "platform/sound_writer.h"
 
 #include <cmath>
@@ -131,6 +132,182 @@ std::vector<float> titleMusic() {
     return out;
 }
 
+// The music of stage 1: 80 bars at 150 beats a minute (128 seconds) in E minor,
+// in six sections: an intro that builds, a theme, a second theme, the theme an
+// octave up, a bridge, and a turn that leads back to the intro, so that the
+// piece loops cleanly. Drums, a driving bass, an arpeggio, a pad and a lead,
+// in stereo; every note ends inside its own step.
+namespace stage1 {
+
+constexpr double kBeat = 0.4;
+constexpr double kStep = kBeat / 4.0; // a sixteenth
+constexpr int kBars = 80;
+
+enum Chord { Em, C, G, D, B, Am };
+// Triads around the fourth octave, and the bass roots.
+constexpr int kTriad[6][3] = {{64, 67, 71}, {60, 64, 67}, {62, 67, 71}, {62, 66, 69}, {63, 66, 71}, {60, 64, 69}};
+constexpr int kRoot[6] = {40, 36, 43, 38, 35, 45};
+// Scale-degree shift of each chord in E natural minor (E F# G A B C D).
+constexpr int kDegree[6] = {0, 5, 2, 6, 4, 3};
+
+// The chord of each bar.
+Chord chordOf(int bar) {
+    static const Chord intro[8] = {Em, Em, C, D, Em, Em, C, D};
+    static const Chord themeA[16] = {Em, C, G, D, Em, C, D, B, Em, C, G, D, Am, C, D, B};
+    static const Chord themeB[16] = {Am, Em, C, D, Am, Em, B, B, Am, Em, C, D, C, D, B, B};
+    static const Chord bridge[16] = {C, D, Em, Em, C, D, B, B, C, D, G, Em, Am, C, B, B};
+    static const Chord turn[8] = {Em, C, D, B, Em, C, D, B};
+    if (bar < 8)
+        return intro[bar];
+    if (bar < 24)
+        return themeA[bar - 8];
+    if (bar < 40)
+        return themeB[bar - 24];
+    if (bar < 56)
+        return themeA[bar - 40];
+    if (bar < 72)
+        return bridge[bar - 56];
+    return turn[bar - 72];
+}
+
+// The lead's notes, two bars of eighths each, in scale degrees from the
+// bar's chord (kRest: silent).
+constexpr int kRest = -99;
+constexpr int kMotifA[16] = {0, kRest, 2, 4, 7, 4, 2, 4, 5, 4, 2, 1, 2, kRest, 0, kRest};
+constexpr int kMotifB[16] = {4, 4, 7, 9, 7, 4, 5, 4, 2, kRest, 4, 2, 1, 0, 1, 2};
+constexpr int kMotifC[16] = {7, kRest, kRest, 6, 4, kRest, 2, kRest, 4, kRest, kRest, kRest, 2, 1, 0, kRest};
+constexpr int kMotifTurn[16] = {0, 2, 4, 7, 4, 2, 0, 2, 4, 7, 9, 7, 4, 2, 1, kRest};
+
+// The MIDI note of a scale degree from E4, a raised D under the B chord.
+int scaleNote(int degree, Chord chord) {
+    static const int steps[7] = {0, 2, 3, 5, 7, 8, 10};
+    const int octave = degree >= 0 ? degree / 7 : -((-degree + 6) / 7);
+    const int d = degree - octave * 7;
+    int note = 64 + 12 * octave + steps[d];
+    if (chord == B && note % 12 == 2)
+        ++note;
+    return note;
+}
+
+// The lead's note in an eighth (0 to 639), or 0 for none.
+int leadNote(int eighth) {
+    const int bar = eighth / 8;
+    if (bar < 8)
+        return 0;
+    const int* motif = kMotifA;
+    int octave = 0;
+    if (bar >= 24 && bar < 40)
+        motif = kMotifB;
+    else if (bar >= 40 && bar < 56)
+        octave = 7;
+    else if (bar >= 56 && bar < 72)
+        motif = kMotifC;
+    else if (bar >= 72)
+        motif = kMotifTurn;
+    const int degree = motif[eighth % 16];
+    if (degree == kRest)
+        return 0;
+    const Chord chord = chordOf(bar);
+    // The motif follows the chord's root, a few steps up or down at most.
+    const int shift = kDegree[chord] <= 3 ? kDegree[chord] : kDegree[chord] - 7;
+    return scaleNote(degree + shift + octave, chord);
+}
+
+// An envelope for a note from start to end (seconds): attack, decay to a
+// level, and a short release that ends with the note.
+double envelope(double t, double length, double attack, double decay, double sustain) {
+    if (t < 0.0 || t >= length)
+        return 0.0;
+    const double a = t < attack ? t / attack : 1.0;
+    const double body = sustain + (1.0 - sustain) * std::exp(-decay * t);
+    const double release = std::fmin(1.0, (length - t) / 0.006);
+    return a * body * release;
+}
+
+std::vector<float> music() {
+    const double seconds = kBars * 16 * kStep;
+    const int n = static_cast<int>(seconds * kMusicRate);
+    std::vector<float> out(static_cast<size_t>(n) * 2);
+    Noise noise;
+    double bassPhase = 0.0, arpPhase = 0.0, leadPhase = 0.0, padPhase[3] = {0.0, 0.0, 0.0};
+    double bassLow = 0.0, hatLow = 0.0, kickPhase = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kMusicRate;
+        const int step = std::min(kBars * 16 - 1, static_cast<int>(t / kStep));
+        const double inStep = t - step * kStep;
+        const int bar = step / 16;
+        const int inBar = step % 16;
+        const Chord chord = chordOf(bar);
+        const bool full = bar >= 4;   // the intro's first four bars have kick and bass only
+        const bool bridge = bar >= 56 && bar < 72;
+
+        // Drums: kick on 1 and 3 (and the last sixteenth of some bars), snare
+        // on 2 and 4, hats on the eighths (sixteenths in the second theme).
+        double drums = 0.0;
+        const bool kick = inBar == 0 || inBar == 8 || (inBar == 14 && bar % 2 == 1) || (bridge && inBar == 10);
+        if (kick) {
+            kickPhase += (45.0 + 110.0 * std::exp(-inStep * 30.0)) / kMusicRate;
+            drums += 0.42 * std::sin(2.0 * kPi * kickPhase) * envelope(inStep, kStep, 0.001, 18.0, 0.0);
+        } else {
+            kickPhase = 0.0;
+        }
+        const double white = noise.next();
+        if (full && (inBar == 4 || inBar == 12 || (bar % 8 == 7 && inBar >= 13))) {
+            const double snare = 0.22 * white + 0.12 * std::sin(2.0 * kPi * 190.0 * inStep);
+            drums += snare * envelope(inStep, kStep, 0.001, 24.0, 0.0);
+        }
+        hatLow += 0.35 * (white - hatLow);
+        const bool hat = full && (inBar % 2 == 0 || (bar >= 24 && bar < 40));
+        if (hat)
+            drums += 0.07 * (white - hatLow) * envelope(inStep, kStep, 0.0005, 70.0, 0.0);
+
+        // Bass: eighths on the root, every other one an octave up.
+        const int eighth = step / 2;
+        const double inEighth = t - eighth * 2 * kStep;
+        const int bassNote = kRoot[chord] + ((eighth % 2 == 1) ? 12 : 0);
+        bassPhase += midi(bassNote) / kMusicRate;
+        const double raw = 0.6 * square(bassPhase) + 0.4 * triangle(bassPhase * 0.5 + 0.25);
+        bassLow += 0.08 * (raw - bassLow);
+        const double bass = 0.3 * bassLow * envelope(inEighth, 2 * kStep * 0.92, 0.002, 6.0, 0.55);
+
+        // Arpeggio: sixteenths up and down the triad, an octave above it.
+        static const int arpOrder[8] = {0, 1, 2, 1, 0, 2, 1, 2};
+        double arp = 0.0;
+        if (full) {
+            const int arpNote = kTriad[chord][arpOrder[inBar % 8]] + (inBar >= 8 ? 12 : 0);
+            arpPhase += midi(arpNote) / kMusicRate;
+            arp = 0.06 * square(arpPhase) * envelope(inStep, kStep * 0.9, 0.001, 14.0, 0.2);
+        }
+
+        // Pad: the triad held through the bar, slow to rise.
+        double pad = 0.0;
+        const double inBarTime = t - bar * 16 * kStep;
+        for (int k = 0; k < 3; ++k) {
+            padPhase[k] += midi(kTriad[chord][k] - 12) / kMusicRate;
+            pad += triangle(padPhase[k]);
+        }
+        pad *= 0.035 * envelope(inBarTime, 16 * kStep, 0.25, 0.0, 1.0) * (bridge ? 1.6 : 1.0);
+
+        // Lead, with a little vibrato on long notes.
+        double lead = 0.0;
+        const int note = leadNote(eighth);
+        if (note != 0) {
+            const double vibrato = 1.0 + 0.004 * std::sin(2.0 * kPi * 5.5 * inEighth) * std::fmin(1.0, inEighth * 6.0);
+            leadPhase += midi(note) * vibrato / kMusicRate;
+            const double tone = 0.65 * triangle(leadPhase) + 0.35 * square(leadPhase);
+            lead = 0.13 * tone * envelope(inEighth, 2 * kStep * 0.95, 0.004, 3.0, 0.6);
+        }
+
+        const double left = drums + bass + 0.8 * arp + pad + 0.9 * lead;
+        const double right = drums + bass + 1.1 * arp + pad + 0.75 * lead;
+        out[2 * static_cast<size_t>(i)] = static_cast<float>(std::tanh(1.2 * left) * 0.85);
+        out[2 * static_cast<size_t>(i) + 1] = static_cast<float>(std::tanh(1.2 * right) * 0.85);
+    }
+    return out;
+}
+
+} // namespace stage1
+
 struct Output {
     const char* name;
     std::function<std::vector<float>()> make;
@@ -186,10 +363,16 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const std::string music = (top / "bgm/title.MP3").string();
-    if (!plat::writeSoundFile(music, plat::SoundFileKind::Mp3, kMusicRate, 2, titleMusic())) {
-        fprintf(stderr, "cannot write %s\n", music.c_str());
-        return 1;
+    const Output pieces[] = {
+        {"bgm/title.MP3", titleMusic},
+        {"bgm/stage1.MP3", stage1::music},
+    };
+    for (const Output& m : pieces) {
+        const std::string path = (top / m.name).string();
+        if (!plat::writeSoundFile(path, plat::SoundFileKind::Mp3, kMusicRate, 2, m.make())) {
+            fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
     }
     return 0;
 }

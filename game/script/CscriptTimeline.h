@@ -42,7 +42,8 @@ struct scriptCommand {
     int32_t a[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 };
 
-// The commands of one tick, in call order.
+// The commands of one tick, in call order. A tick keeps every command
+// recorded at it, however many.
 struct scriptTick {
     int32_t tick = 0;
     std::vector<scriptCommand> cmds;

@@ -140,6 +140,10 @@ void CgameWorld::loadStage(int32_t n, bool newGame) {
     shakeCount = 0;
     shakeX = 0;
     respawnCountdown = 0;
+    // A stage started again (a retry) is not cleared by a countdown that
+    // ran when it was left.
+    if (newGame)
+        clearCountdown = 0;
 
     if (newGame || !ship) {
         // A stage that follows one whose ship was lost in its last frames
@@ -252,6 +256,7 @@ void CgameWorld::reset() {
         releaseStage();
     }
     commands.clear();
+    timeline.clear();
     moveFactories.clear();
     itemFactories.clear();
     lua.reopen();

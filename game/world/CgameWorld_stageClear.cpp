@@ -17,6 +17,9 @@ int32_t levelOf(int32_t points) {
 }
 
 int32_t overlayAlpha(const Csprite* s) { return static_cast<int32_t>(s->quad.v[0].colour >> 24); }
+
+// The darkening's frames: the overlay from 0 up by 4 to 252, then the load.
+constexpr int32_t kDarkeningFrames = 64;
 } // namespace
 
 bool CgameWorld::updateStageClear() {
@@ -91,6 +94,15 @@ void CgameWorld::updateClearCountdown() {
             clearing = true;
             clearFadeIn = true;
         }
+    }
+    // A ship that is made while the stage ends (a respawn during the
+    // countdown or the darkening) stays invincible until the next stage's
+    // load resets it, as the ship that saw the stage end does: no ship is
+    // lost between a stage's end and the next stage.
+    if (ship && (clearCountdown != 0 || (clearing && clearFadeIn))) {
+        const int32_t untilLoad = clearCountdown + kDarkeningFrames + 1;
+        if (ship->invincible < untilLoad)
+            ship->setInvincible(untilLoad);
     }
 }
 

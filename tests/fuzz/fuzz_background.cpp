@@ -1,0 +1,102 @@
+// Feeds arbitrary text to the background-file reader, then scrolls what it
+// accepts at the file's speed, at a speed past a block a frame and backwards,
+// and draws it: an accepted background always shows blocks of its own chain,
+// and a refused one holds nothing.
+#include "game/script/Cbackground.h"
+#include "platform/profile.h"
+
+#include "tests/fuzz/memory_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// The fuzz run's own folder: every input runs inside it, and the fuzzer's
+// corpus and artifacts (relative to where it was started) stay outside.
+std::string g_folder;
+struct ScopedFolder {
+    int back = open(".", O_RDONLY | O_DIRECTORY);
+    ScopedFolder() {
+        if (back < 0 || chdir(g_folder.c_str()) != 0)
+            abort();
+    }
+    ~ScopedFolder() {
+        if (fchdir(back) != 0)
+            abort();
+        close(back);
+    }
+};
+
+bool validBlock(const Cbackground& bg, int32_t b) {
+    return b >= 0 && b < Cbackground::maxBlocks && bg.blocks[b].sprite != nullptr;
+}
+
+void check(const Cbackground& bg) {
+    if (!bg.loaded()) {
+        for (const bgBlock& b : bg.blocks)
+            if (b.sprite)
+                abort();
+        for (const bgImage& im : bg.images)
+            if (im.data)
+                abort();
+        return;
+    }
+    if (!validBlock(bg, bg.window[0]) || !validBlock(bg, bg.window[1]))
+        abort();
+    if (bg.ended ? bg.window[2] != -1 && !validBlock(bg, bg.window[2]) : !validBlock(bg, bg.window[2]))
+        abort();
+}
+
+// Pictures the files can name: "p0.png" to "p15.png" (their bytes are never
+// decoded here: there is no graphics driver).
+void setUpFolder() {
+    char dir[] = "/tmp/fuzz_background.XXXXXX";
+    if (!mkdtemp(dir))
+        abort();
+    g_folder = dir;
+    const ScopedFolder in;
+    for (int i = 0; i < 16; ++i) {
+        char name[16];
+        snprintf(name, sizeof name, "p%d.png", i);
+        FILE* f = fopen(name, "wb");
+        if (!f)
+            abort();
+        fputs("picture bytes", f);
+        fclose(f);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setUpFolder();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fuzzing::MemoryFile file("background");
+    if (!file.fill(data, size))
+        return 0;
+    const ScopedFolder in;
+    plat::profileCacheClear();
+    Cbackground bg;
+    bg.load(file.relativeName());
+    check(bg);
+    const float speeds[] = {bg.speed, 700.0f, -50.0f, 2.0f};
+    for (float s : speeds) {
+        bg.speed = s;
+        for (int i = 0; i < 300; ++i) {
+            bg.update();
+            check(bg);
+        }
+        bg.render();
+    }
+    bg.release();
+    check(bg);
+    return 0;
+}

@@ -1,0 +1,207 @@
+// Runs arbitrary text as the stage script of stage 1 against the real world:
+// a game is started (the script's chunk, "portal", tick -1), played for a few
+// hundred frames on the recording graphics device (ticks replayed, objects
+// moved and drawn, stage ends and reloads as the script asks) and ended.
+//
+// The harness alone bounds the script, the game does not: every load runs
+// under an instruction budget (a count hook that, once spent, fails every
+// further instruction), a Lua allocation cap, and stubs in place of io, os,
+// debug, the file loaders and the string functions whose cost is not bounded
+// by the instruction count (rep and the pattern matchers), so that a script
+// can neither hang, nor exhaust memory, nor touch a file.
+#include "engine/CgxDX9.h"
+#include "engine/VorloDevice.h"
+#include "game/frontend/CgameApp.h"
+#include "game/script/CdialogBox.h"
+#include "game/world/CgameWorld.h"
+#include "game/world/objects/objectPools.h"
+#include "platform/gpu.h"
+#include "platform/gpu_record.h"
+#include "platform/profile.h"
+#include "platform/window.h"
+
+#include <lua.hpp>
+
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// The fuzz run's own folder: every input runs inside it, and the fuzzer's
+// corpus and artifacts (relative to where it was started) stay outside.
+std::string g_folder;
+struct ScopedFolder {
+    int back = open(".", O_RDONLY | O_DIRECTORY);
+    ScopedFolder() {
+        if (back < 0 || chdir(g_folder.c_str()) != 0)
+            abort();
+    }
+    ~ScopedFolder() {
+        if (fchdir(back) != 0)
+            abort();
+        close(back);
+    }
+};
+
+constexpr int kFrames = 240;
+constexpr int64_t kInstructions = 400000;
+constexpr size_t kLuaBytes = 24u << 20;
+
+int64_t g_instructionsLeft = 0;
+
+struct Budget {
+    size_t used = 0;
+    size_t cap = kLuaBytes;
+};
+Budget g_budget;
+
+void* cappedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
+    Budget* b = static_cast<Budget*>(ud);
+    if (nsize == 0) {
+        free(ptr);
+        b->used -= osize < b->used ? osize : b->used;
+        return nullptr;
+    }
+    if (nsize > osize && b->used + (nsize - osize) > b->cap)
+        return nullptr;
+    void* p = realloc(ptr, nsize);
+    if (p)
+        b->used = b->used + nsize - osize;
+    return p;
+}
+
+void countHook(lua_State* L, lua_Debug*) {
+    g_instructionsLeft -= 1000;
+    if (g_instructionsLeft < 0) {
+        // Every instruction from now on fails, whatever the script catches.
+        lua_sethook(L, &countHook, LUA_MASKCOUNT, 1);
+        luaL_error(L, "the fuzz harness's instruction budget is spent");
+    }
+}
+
+const char kStubs[] = R"(
+local function none() return nil end
+local stub = setmetatable({}, { __index = function() return none end })
+io, os, debug = stub, stub, stub
+package.loaded.io, package.loaded.os, package.loaded.debug = stub, stub, stub
+dofile, loadfile, require, module, print = none, none, none, none, none
+package.loadlib, package.loaders, package.path, package.cpath = none, {}, "", ""
+string.rep, string.find, string.match, string.gsub = none, none, none, none
+string.gmatch = function() return none end
+)";
+
+void bound(lua_State* L) {
+    g_budget.used = static_cast<size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024u +
+                    static_cast<size_t>(lua_gc(L, LUA_GCCOUNTB, 0));
+    lua_setallocf(L, &cappedAlloc, &g_budget);
+    if (luaL_loadstring(L, kStubs) != 0 || lua_pcall(L, 0, 0, 0) != 0)
+        abort();
+    g_instructionsLeft = kInstructions;
+    lua_sethook(L, &countHook, LUA_MASKCOUNT, 1000);
+}
+
+void writeFile(const char* name, const std::string& text) {
+    FILE* f = fopen(name, "wb");
+    if (!f)
+        abort();
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+}
+
+// A working directory of its own, with a few files a script can name: a
+// draw, a move of each kind, a pattern with children, a background.
+void setUpFolder() {
+    char dir[] = "/tmp/fuzz_stagescript.XXXXXX";
+    if (!mkdtemp(dir))
+        abort();
+    g_folder = dir;
+    const ScopedFolder in;
+    if (mkdir("LuaScript", 0700) != 0)
+        abort();
+    writeFile("d.ini", "[global]\nani=0\ntexture=d.png\nstateNum=2\n"
+                       "[state0]\nx=0\ny=0\nwidth=8\nheight=8\nhotPointX=4\nhotPointY=4\nframe=2\nfps=8\nloop=1\n"
+                       "rectNum=1\nrect0x1=-4\nrect0x2=4\nrect0y1=-4\nrect0y2=4\n"
+                       "[state1]\nx=16\ny=0\nwidth=8\nheight=8\nhotPointX=4\nhotPointY=4\nframe=1\nfps=8\nloop=0\n");
+    writeFile("m1.ini", "[info]\ntype=1\nnodes=2\n[0]\nstate=1\ndestX=200\ndestY=200\nspeedX=3\nspeedY=2\n"
+                        "accX=0\naccY=0\nnext_node=1\n[1]\nstate=0\ndestX=20\ndestY=500\nspeedX=2\nspeedY=2\n"
+                        "accX=0.1\naccY=0\nnext_node=-1\n");
+    writeFile("m2.ini", "[info]\ntype=2\nnodes=1\n[0]\nstate=0\ncenterX=224\ncenterY=200\nspeed=0.05\n"
+                        "accSpeed=0.001\ntick=100\nnext_node=-1\n");
+    writeFile("m3.ini", "[info]\ntype=3\nnodes=2\n[0]\nstate=0\ntick=20\nnext_node=1\n[1]\nstate=1\ntick=20\n"
+                        "next_node=0\n");
+    writeFile("p.xml", "<?xml version=\"1.0\" ?>\n<bulletml>\n<action label=\"top\">\n"
+                       "<repeat><times>4</times><action>\n"
+                       "<fire><direction type=\"aim\">0</direction><speed>2</speed><bulletRef label=\"b\"/></fire>\n"
+                       "<fire><direction type=\"sequence\">20</direction><speed>3</speed><bullet/></fire>\n"
+                       "<wait>3</wait></action></repeat>\n<vanish/>\n</action>\n"
+                       "<bullet label=\"b\"><action><wait>10</wait>\n"
+                       "<fire><direction type=\"absolute\">$rand * 360</direction><speed>1</speed><bullet/></fire>\n"
+                       "<vanish/></action></bullet>\n</bulletml>\n");
+    writeFile("bg.ini", "[info]\nnumData=2\ntexName=p\nnumBlock=3\nstartBlock=0\nspeed=3\n"
+                        "[0]\ndataIndex=0\nnextBlock=1\n[1]\ndataIndex=1\nnextBlock=2\n[2]\ndataIndex=0\n"
+                        "nextBlock=-1\n");
+    writeFile("p0.png", "not a picture");
+    writeFile("p1.png", "not a picture either");
+}
+
+void startEngine() {
+    plat::setHeadless(true);
+    plat::setGpuBackend(plat::GpuBackend::Recording);
+    VorloDevice* d = VorloDevice::instance();
+    d->config.osKind = 0;
+    d->config.inputKind = 1;
+    d->config.gxKind = 0;
+    d->config.sndKind = 1;
+    d->config.ftKind = 1;
+    d->init();
+    CgameApp::instance()->gx = d->gx;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setUpFolder();
+    startEngine();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const ScopedFolder in;
+    writeFile("LuaScript/stage1.lua", std::string(reinterpret_cast<const char*>(data), size));
+    plat::profileCacheClear();
+    srand(1);
+
+    CgameWorld& world = CgameWorld::instance();
+    world.reset(); // a fresh Lua state for every input
+    if (!world.lua.L)
+        abort();
+    bound(world.lua.L);
+
+    world.init();
+    world.loadStage(1, true);
+    world.saveCheckpoint();
+    plat::GpuDevice* gpu = nullptr;
+    if (CgxDX9* gx = static_cast<CgxDX9*>(CgameApp::instance()->gx))
+        gpu = gx->getD3DDevice();
+    for (int f = 0; f < kFrames; ++f) {
+        world.update();
+        world.render();
+        if (gpu)
+            plat::gpuRecord(*gpu).clear();
+        // A dialogue the script opened is closed again, so that play goes on.
+        if (world.dialogBox && world.dialogBox->active && f % 30 == 29)
+            world.dialogBox->active = false;
+    }
+    world.clear(true);
+    world.releaseStage();
+    for (CobjectPool* p : {&bulletPool, &shotPool, &itemPool})
+        if (p->liveCount() != 0)
+            abort();
+    return 0;
+}

@@ -1,0 +1,33 @@
+-- A small stage on the fuzz harness's own files: enemies on each kind of move,
+-- fire with children and repeats, a background, a dialogue and the stage's end.
+function portal()
+  setTick(-1)
+  createDraw(0, "d.ini") createDraw(21, "d.ini") createDraw(30, "d.ini") createDraw(80, "d.ini")
+  createBp(0, "p.xml") createBp(1, "p.xml")
+  createMove(0, "m1.ini") createMove(1, "m1.ini") createMove(2, "m2.ini") createMove(3, "m3.ini")
+  loadBG("bg.ini")
+  createNPC(3)
+  setTick(1)
+  showStageTitle(1)
+  playBGM("bgm/none.MP3")
+  for i = 1, 6 do
+    setTick(i * 4)
+    createEnemy(i, 30, i % 2, i % 4, 40 * i, 60, 20)
+    setEnemyDieEvent(i, 0, 30, 0)
+    setEnemyDieEvent(i, 1, i % 7, 2)
+    setEnemyScore(i, 100 * i)
+    enemyFire(i, 1, 0.5, 30, 0, 8, 3, 5)
+  end
+  setTick(30)
+  setEnemySimpleMove(2, 1, "2.5", 0, -0.1)
+  changeEnemyMove(3, -1)
+  setEnemyAssHp(4)
+  changeBGSpeed(-2)
+  showDialog(-2, 3, 1, "Stop^there")
+  endDialog()
+  beginDialog()
+  setTick(60)
+  passStage()
+  playEffectSound(3)
+  loadOtherES(2, "sound/none.wav")
+end
