@@ -196,6 +196,7 @@ void CgameWorld::deleteDefinitions() {
     }
     bulletPatterns.clear();
     patternIndex.clear();
+    missingPatternIds.clear();
     for (Cdraw* d : drawDefs)
         delete d;
     drawDefs.clear();
@@ -252,6 +253,7 @@ void CgameWorld::reset() {
         releaseStage();
     }
     commands.clear();
+    missingPatternIds.clear();
     moveFactories.clear();
     itemFactories.clear();
     lua.reopen();

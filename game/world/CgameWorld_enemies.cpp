@@ -28,8 +28,8 @@ void CgameWorld::enemyFire(int32_t enemyId, int32_t patternId, float rank, int32
     CenemyObject* e = findEnemy(enemyId);
     if (!e)
         return;
-    CbulletObject* root = new CbulletObject(findBulletML(patternId), e->x + dx, e->y + dy, 0.0, 0.0, drawId, false, 0,
-                                            1, rank);
+    CbulletObject* root =
+        CbulletObject::fromPattern(patternId, e->x + dx, e->y + dy, 0.0, 0.0, drawId, false, 0, 1, rank);
     if (root) {
         root->setOwnerEnemy(e);
         e->addBullet(root);
@@ -75,8 +75,8 @@ void CgameWorld::updateRepeatFire() {
         bool keep = e != nullptr;
         if (keep) {
             if (r.timer == r.interval) {
-                CbulletObject* b = new CbulletObject(findBulletML(r.patternId), e->x + r.dx, e->y + r.dy, 0.0, 0.0,
-                                                     r.drawId, false, 0, 1, r.rank);
+                CbulletObject* b = CbulletObject::fromPattern(r.patternId, e->x + r.dx, e->y + r.dy, 0.0, 0.0,
+                                                              r.drawId, false, 0, 1, r.rank);
                 if (b)
                     addEnemyBullet(b);
                 ++r.fired;
