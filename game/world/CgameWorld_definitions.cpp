@@ -42,19 +42,26 @@ void CgameWorld::createBp(int32_t id, const char* file) {
     std::string problem;
     BulletMLParser* parser = nullptr;
     if (screenBulletMLFile(p->file.c_str(), problem)) {
+        bool built = false;
+        prepareBulletMLNumbers();
         try {
             parser = new BulletMLParserTinyXML(p->file.c_str());
             parser->build();
-            if (!checkBulletMLPattern(*parser, problem)) {
-                delete parser;
-                parser = nullptr;
-            }
+            built = true;
         } catch (const std::exception& e) {
             problem = e.what();
-            delete parser;
-            parser = nullptr;
         } catch (...) {
             problem = "unknown error";
+        }
+        // Also after a read that threw: the parser is deleted only once
+        // every number in it is its own.
+        if (parser && !takeBackUnreadNumbers(*parser) && built) {
+            problem = "a number cannot be read";
+            built = false;
+        }
+        if (built && !checkBulletMLPattern(*parser, problem))
+            built = false;
+        if (!built) {
             delete parser;
             parser = nullptr;
         }

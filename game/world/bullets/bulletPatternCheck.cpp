@@ -11,12 +11,14 @@
 // (keep)
 #include <bulletmlerror.h>
 #include <bulletmltree.h>
+#include <calc.h>
 
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -409,6 +411,21 @@ private:
     Formula<double>* formula_;
 };
 
+// The number the library's reader hands out for one it cannot read.
+Formula<double>* g_unreadNumber = nullptr;
+
+void takeBack(BulletMLNode* node, std::unordered_set<const void*>& seen, bool& intact) {
+    auto& number = node->*nodeAccess::value();
+    if (const Formula<double>* f = number.get()) {
+        if (f == g_unreadNumber || !seen.insert(f).second) {
+            number.release(); // owned elsewhere
+            intact = false;
+        }
+    }
+    for (auto it = node->childBegin(); it != node->childEnd(); ++it)
+        takeBack(*it, seen, intact);
+}
+
 void bound(BulletMLNode* node) {
     auto& number = node->*nodeAccess::value();
     if (number.get() && isNumberName(node->getName())) {
@@ -451,6 +468,22 @@ bool screenBulletMLFile(const char* file, std::string& problem) {
         return false;
     }
     return screenText(text, problem);
+}
+
+void prepareBulletMLNumbers() {
+    // The reader now remembers this number; the one it remembered before
+    // (the previous call's) is no pattern's and can go.
+    Formula<double>* fresh = calc("0").release();
+    delete g_unreadNumber;
+    g_unreadNumber = fresh;
+}
+
+bool takeBackUnreadNumbers(BulletMLParser& parser) {
+    bool intact = true;
+    std::unordered_set<const void*> seen;
+    if (BulletMLNode* root = parser.*parserAccess::root())
+        takeBack(root, seen, intact);
+    return intact;
 }
 
 bool checkBulletMLPattern(BulletMLParser& parser, std::string& problem) {

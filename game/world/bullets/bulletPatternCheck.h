@@ -26,6 +26,14 @@ constexpr double maxPatternNumber = 1000000.0;
 
 // The file as text; false with the reason when the library must not read it.
 bool screenBulletMLFile(const char* file, std::string& problem);
+// The library's reader of numbers gives a number it cannot read the last
+// number it read before (still owned where it was put), so such a number
+// would be owned twice. Called right before the library reads a file, this
+// makes that number one of the game's own; called after (even when the read
+// threw), takeBackUnreadNumbers takes every such number back out of the
+// pattern and is false when there was any.
+void prepareBulletMLNumbers();
+bool takeBackUnreadNumbers(BulletMLParser& parser);
 // The pattern the library built from a screened file; false with the reason
 // when it must not run.
 bool checkBulletMLPattern(BulletMLParser& parser, std::string& problem);
