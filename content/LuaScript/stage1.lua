@@ -75,11 +75,11 @@ local function declare()
   end
 
   -- The ship's weapons: 0, 4 to 7 by power level, 8.
-  createBp(0, "bulletml/ship_w0.xml")
+  createBp(0, "bulletml/ship_shot0.xml")
   for level = 0, 3 do
-    createBp(4 + level, "bulletml/ship_w1_l" .. level .. ".xml")
+    createBp(4 + level, "bulletml/ship_shot1_level" .. level .. ".xml")
   end
-  createBp(8, "bulletml/ship_w2.xml")
+  createBp(8, "bulletml/ship_shot2.xml")
   createBp(PATTERN.aimed, "bulletml/stage1_aimed.xml")
   createBp(PATTERN.spread, "bulletml/stage1_spread.xml")
   createBp(PATTERN.spiral, "bulletml/stage1_spiral.xml")

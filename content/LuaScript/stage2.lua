@@ -29,11 +29,11 @@ local function declare()
   createDraw(221, "draw/bullet_star_cyan.ini")
   createDraw(223, "draw/bullet_orb_red.ini")
 
-  createBp(0, "bulletml/ship_w0.xml")
+  createBp(0, "bulletml/ship_shot0.xml")
   for level = 0, 3 do
-    createBp(4 + level, "bulletml/ship_w1_l" .. level .. ".xml")
+    createBp(4 + level, "bulletml/ship_shot1_level" .. level .. ".xml")
   end
-  createBp(8, "bulletml/ship_w2.xml")
+  createBp(8, "bulletml/ship_shot2.xml")
   createBp(20, "bulletml/stage1_aimed.xml")
   createBp(22, "bulletml/stage1_spiral.xml")
   createBp(24, "bulletml/stage1_ring.xml")

@@ -200,6 +200,7 @@ void CgameWorld::deleteDefinitions() {
     }
     bulletPatterns.clear();
     patternIndex.clear();
+    missingPatternIds.clear();
     for (Cdraw* d : drawDefs)
         delete d;
     drawDefs.clear();
@@ -257,6 +258,7 @@ void CgameWorld::reset() {
     }
     commands.clear();
     timeline.clear();
+    missingPatternIds.clear();
     moveFactories.clear();
     itemFactories.clear();
     lua.reopen();

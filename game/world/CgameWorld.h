@@ -134,6 +134,12 @@ public:
     // The first definition with the id (the world keeps it), or none.
     const Cdraw* findDrawDefinition(int32_t id) const;
     BulletMLParser* findBulletML(int32_t id) const;
+    // The same for a bullet about to be made: none when no pattern has the
+    // id, logged once a stage for each such id (the bullet is not made).
+    BulletMLParser* findBulletMLOrReport(int32_t id);
+    // A pattern that failed in play (its bullets vanish): logged once for a
+    // pattern of the table, every time for any other parser.
+    void reportPatternFailure(const BulletMLParser* parser, const char* what);
     ImoveBehavior* createMoveInstance(int32_t id);
     IitemImpl* createItemImpl(int32_t kind);
     void addShot(CbulletObject* shot);
@@ -187,6 +193,7 @@ public:
     CobjectList<CitemObject> items;
     std::vector<Cdraw*> drawDefs;
     std::vector<bulletPattern*> bulletPatterns;
+    std::vector<int32_t> missingPatternIds; // asked for, not loaded, logged
     std::vector<ImoveBehavior*> movePrototypes; // an entry may be none
     int32_t frame = 0;
     int32_t tick = 0;

@@ -2,12 +2,14 @@
 // script declares under ids of its own choosing, their lookups (the first
 // declaration of an id wins; kept in an index beside the ordered lists, so a
 // lookup does not scan), and the operations that add objects to the world's
-// lists.
+// lists. A BulletML file is screened and its pattern checked before it joins
+// the table (see bulletPatternCheck.h); one that fails is logged and left out.
 #include "game/world/CgameWorld.h"
 
 #include "engine/ini.h"
 #include "engine/log.h"
 #include "game/world/bullets/CbulletObject.h"
+#include "game/world/bullets/bulletPatternCheck.h"
 #include "game/world/effects/CeffectObject.h"
 #include "game/world/items/CitemObject.h"
 #include "game/world/items/IitemImpl.h"
@@ -21,7 +23,9 @@
 #include <bulletmlerror.h>
 #include <bulletmlparser-tinyxml.h>
 
+#include <algorithm>
 #include <exception>
+#include <string>
 
 void CgameWorld::createDraw(int32_t id, const char* file) {
     Cdraw* d = new Cdraw(file ? file : "", id, shipType);
@@ -33,20 +37,41 @@ void CgameWorld::createBp(int32_t id, const char* file) {
     bulletPattern* p = new bulletPattern();
     p->id = id;
     p->file = file ? file : "";
-    BulletMLParser* parser = new BulletMLParserTinyXML(p->file.c_str());
-    try {
-        parser->build();
-    } catch (const std::exception& e) {
-        logPrint("ERROR::WORLD::BulletML pattern %d (%s) cannot be read: %s\n", id, p->file.c_str(), e.what());
-        delete parser;
-        delete p;
-        return;
-    } catch (...) {
-        logPrint("ERROR::WORLD::BulletML pattern %d (%s) cannot be read\n", id, p->file.c_str());
-        delete parser;
+    // The library reads the file itself and trusts it: it is screened first,
+    // and the pattern the library built is checked before it may run.
+    std::string problem;
+    BulletMLParser* parser = nullptr;
+    if (screenBulletMLFile(p->file.c_str(), problem)) {
+        bool built = false;
+        prepareBulletMLNumbers();
+        try {
+            parser = new BulletMLParserTinyXML(p->file.c_str());
+            parser->build();
+            built = true;
+        } catch (const std::exception& e) {
+            problem = e.what();
+        } catch (...) {
+            problem = "unknown error";
+        }
+        // Also after a read that threw: the parser is deleted only once
+        // every number in it is its own.
+        if (parser && !takeBackUnreadNumbers(*parser) && built) {
+            problem = "a number cannot be read";
+            built = false;
+        }
+        if (built && !checkBulletMLPattern(*parser, problem))
+            built = false;
+        if (!built) {
+            delete parser;
+            parser = nullptr;
+        }
+    }
+    if (!parser) {
+        logPrint("ERROR::WORLD::BulletML pattern %d (%s) cannot be read: %s\n", id, p->file.c_str(), problem.c_str());
         delete p;
         return;
     }
+    boundBulletMLNumbers(*parser);
     p->parser = parser;
     bulletPatterns.push_back(p);
     patternIndex.emplace(id, parser);
@@ -76,6 +101,29 @@ const Cdraw* CgameWorld::findDrawDefinition(int32_t id) const {
 BulletMLParser* CgameWorld::findBulletML(int32_t id) const {
     auto it = patternIndex.find(id);
     return it == patternIndex.end() ? nullptr : it->second;
+}
+
+BulletMLParser* CgameWorld::findBulletMLOrReport(int32_t id) {
+    if (BulletMLParser* parser = findBulletML(id))
+        return parser;
+    if (std::find(missingPatternIds.begin(), missingPatternIds.end(), id) == missingPatternIds.end()) {
+        missingPatternIds.push_back(id);
+        logPrint("ERROR::WORLD::no BulletML pattern has the id %d: its bullets are not made\n", id);
+    }
+    return nullptr;
+}
+
+void CgameWorld::reportPatternFailure(const BulletMLParser* parser, const char* what) {
+    for (bulletPattern* p : bulletPatterns) {
+        if (p->parser != parser)
+            continue;
+        if (!p->failureLogged)
+            logPrint("ERROR::WORLD::BulletML pattern %d (%s) failed in play: %s; its bullets vanish\n", p->id,
+                     p->file.c_str(), what ? what : "");
+        p->failureLogged = true;
+        return;
+    }
+    logPrint("ERROR::WORLD::a BulletML pattern failed in play: %s; its bullets vanish\n", what ? what : "");
 }
 
 ImoveBehavior* CgameWorld::createMoveInstance(int32_t id) {

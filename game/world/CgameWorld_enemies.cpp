@@ -62,9 +62,9 @@ void CgameWorld::enemyFire(int32_t enemyId, int32_t patternId, float rank, int32
         return;
     // The root bullet hangs on the enemy: it runs the pattern from there,
     // moves with the enemy and is tested against the ship by it. None when
-    // the bullet pool is empty.
-    CbulletObject* root = new CbulletObject(findBulletML(patternId), e->x + dx, e->y + dy, 0.0, 0.0, drawId, false, 0,
-                                            1, rank);
+    // the pattern is missing or the bullet pool is empty.
+    CbulletObject* root =
+        CbulletObject::fromPattern(patternId, e->x + dx, e->y + dy, 0.0, 0.0, drawId, false, 0, 1, rank);
     if (root) {
         root->setOwnerEnemy(e);
         e->addBullet(root);
@@ -113,9 +113,10 @@ void CgameWorld::updateRepeatFire() {
         if (keep) {
             if (r.timer == r.interval) {
                 // A free bullet from where the enemy stands now; none when
-                // the bullet pool is empty (the repeat still counts).
-                CbulletObject* b = new CbulletObject(findBulletML(r.patternId), e->x + r.dx, e->y + r.dy, 0.0, 0.0,
-                                                     r.drawId, false, 0, 1, r.rank);
+                // the pattern is missing or the bullet pool is empty (the
+                // repeat still counts).
+                CbulletObject* b = CbulletObject::fromPattern(r.patternId, e->x + r.dx, e->y + r.dy, 0.0, 0.0,
+                                                              r.drawId, false, 0, 1, r.rank);
                 if (b)
                     addEnemyBullet(b);
                 if (r.fired < INT32_MAX)

@@ -59,4 +59,5 @@ struct bulletPattern {
     BulletMLParser* parser = nullptr; // owned
     int32_t id = 0;
     std::string file; // the parser reads the name it was given, so it lives here
+    bool failureLogged = false;
 };

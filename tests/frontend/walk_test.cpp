@@ -229,10 +229,12 @@ TEST_F(Walk, FromTheLogoThroughTwoGamesToTheQuit) {
     EXPECT_GT(lit(), 0.5);
     shot("4-play.png");
     // Pause and back to the title.
+    const int32_t playMusic = CsoundBank::instance()->currentMusic; // the stage's, or still the title's
     backToTitle(hud, "5-pause.png");
     // The title again, faded in with its music asked for anew.
     const int32_t secondMusic = titleFadesIn();
-    EXPECT_NE(secondMusic, firstMusic) << "the title music cross-fades in again";
+    EXPECT_NE(secondMusic, playMusic) << "the title music cross-fades in again over what played";
+    EXPECT_GE(firstMusic, 0);
     EXPECT_EQ(CsoundBank::instance()->musicState[secondMusic], musicFadeIn);
     // A second game, exactly like the first, with ship 0.
     startFromTitle();

@@ -40,7 +40,7 @@ class DialogBox : public tbxtest::FrontTest {
 protected:
     void SetUp() override {
         FrontTest::SetUp();
-        tbxtest::linkContent();
+        tbxtest::linkContent({"LuaScript"}); // the world runs no stage script here
         CuiTextures* ui = CuiTextures::instance();
         ui->loadBasic();
         for (int i = 0; i < 3; ++i)

@@ -118,7 +118,7 @@ TEST_F(Stage1Play, TheStagePlaysFromItsScriptToTheFlagshipAndIntoStage2) {
 // Enable when enemies take hits and die: the ship's shots kill enemies, which
 // score and drop items, and the flagship's death or its withdrawal ends the
 // stage.
-TEST_F(Stage1Play, DISABLED_EnemiesDieScoreAndDropItems) {
+TEST_F(Stage1Play, EnemiesDieScoreAndDropItems) {
     const PlayRecord r = play(20241218u, 12000);
     EXPECT_GT(r.scoreBeforeClear, 10000) << "hardly anything was killed";
     EXPECT_GT(r.mostItems, 0u) << "no enemy dropped an item";

@@ -35,7 +35,7 @@ class StageTitle : public tbxtest::FrontTest {
 protected:
     void SetUp() override {
         FrontTest::SetUp();
-        tbxtest::linkContent();
+        tbxtest::linkContent({"LuaScript"}); // the world runs no stage script here
         CuiTextures::instance()->loadBasic();
         CuiTextures::instance()->loadStage(1);
         banner = std::make_unique<CstageTitle>(1);

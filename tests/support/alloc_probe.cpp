@@ -151,6 +151,8 @@ AllocationProbe::~AllocationProbe() { t_tally.armed = false; }
 
 size_t AllocationProbe::largestBlock() const { return t_tally.largest; }
 
+long long AllocationProbe::heldBytes() const { return static_cast<long long>(t_tally.live); }
+
 size_t AllocationProbe::peakBytes() const { return t_tally.peak > 0 ? static_cast<size_t>(t_tally.peak) : 0; }
 
 } // namespace tbxtest

@@ -20,6 +20,9 @@ public:
 
     size_t largestBlock() const;
     size_t peakBytes() const;
+    // Bytes held now beyond what the thread held when the probe started
+    // (below 0 when it freed more than it took meanwhile).
+    long long heldBytes() const;
 };
 
 } // namespace tbxtest

@@ -154,7 +154,8 @@ std::string worldLeft() {
         s += " a stage's ship, banner, particles or background;";
     if (!w.shots.empty() || !w.enemyBullets.empty() || !w.effects.empty() || !w.enemies.empty() || !w.items.empty())
         s += " objects in its lists;";
-    if (!w.drawDefs.empty() || !w.bulletPatterns.empty() || !w.movePrototypes.empty() || !w.timeline.ticks.empty())
+    if (!w.drawDefs.empty() || !w.bulletPatterns.empty() || !w.missingPatternIds.empty() || !w.movePrototypes.empty() ||
+        !w.timeline.ticks.empty())
         s += " a stage's definitions or timeline;";
     if (!w.commands.empty())
         s += " queued commands;";

@@ -9,6 +9,7 @@
 #include "tests/support/scratch.h"
 #include "platform/gpu_record.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -119,12 +120,13 @@ const std::vector<uint32_t>& GameHarness::screen() const {
     return g ? plat::gpuRecord(*g).lastFrame() : none;
 }
 
-void linkContent() {
+void linkContent(const std::vector<std::string>& except) {
     namespace fs = std::filesystem;
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(sourcePath("content"), ec)) {
         const std::string name = e.path().filename().string();
-        if (name == "CMakeLists.txt" || name == "debug_console")
+        if (name == "CMakeLists.txt" || name == "debug_console" ||
+            std::find(except.begin(), except.end(), name) != except.end())
             continue;
         fs::create_symlink(e.path(), name, ec);
     }

@@ -35,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class CgameApp;
@@ -130,6 +131,7 @@ protected:
 // Links every entry of the game's content folder (as the build made it)
 // into the working directory, so that the game finds its data there while
 // its log file and anything it writes stay in the test's scratch directory.
-void linkContent();
+// Entries named in except are left out (e.g. "LuaScript": no stage script).
+void linkContent(const std::vector<std::string>& except = {});
 
 } // namespace tbxtest

@@ -227,7 +227,12 @@ TEST_F(StageClear, ARetryPutsBackEveryCheckpointFieldWithLevelsOfAtMostThree) {
     const std::vector<std::array<int64_t, 4>> restored = {{hudBombs, 1, 0, 0},          {hudLives, 2, 0, 0},
                                                           {hudPowerLevel, 0, 1, 0},     {hudPowerLevel, 1, 3, 0},
                                                           {hudPowerLevel, 2, 0, 0},     {hudStageNameHide, 0, 0, 0}};
-    EXPECT_EQ(hud->events, restored);
+    // The new ship of the reload tells the display its start first (lives
+    // of the world, 3 bombs, weapon 0, no power), then the restore.
+    ASSERT_GE(hud->events.size(), restored.size());
+    const std::vector<std::array<int64_t, 4>> tail(hud->events.end() - static_cast<long>(restored.size()),
+                                                    hud->events.end());
+    EXPECT_EQ(tail, restored);
 }
 
 TEST_F(StageClear, WithoutAShipTheCheckpointKeepsAndRestoresTheWorldsFieldsOnly) {

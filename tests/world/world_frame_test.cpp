@@ -9,6 +9,7 @@
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/items/CitemObject.h"
 #include "game/world/objects/Cdraw.h"
+#include "game/world/ship/CvanshipObject.h"
 #include "game/world/ui/IstgUI.h"
 #include "tests/support/log_capture.h"
 #include "tests/world/world_fixture.h"
@@ -282,6 +283,8 @@ TEST_F(WorldFrame, ObjectsAreDrawnListByListThenTheAttachedBullets) {
     std::vector<gxTexture> expected;
     for (int32_t id : ids)
         expected.push_back(world->findDrawDefinition(id)->getTexture());
+    ASSERT_NE(world->ship, nullptr);
+    expected.push_back(world->ship->shipTexture); // the ship comes last
     EXPECT_EQ(order, expected);
 }
 

@@ -1,21 +1,71 @@
+// Bullets: construction on a whole pattern or a child's actions, the frame's
+// turn and step, drawing, and the bullet pool's allocation functions.
 #include "game/world/bullets/CbulletObject.h"
 
+#include "engine/log.h"
 #include "game/world/CgameWorld.h"
-#include "game/world/objects/Cdraw.h"
+#include "game/world/bullets/CMyBulletCommand.h"
 #include "game/world/objects/objectPools.h"
+#include "game/world/ship/CvanshipObject.h"
 
 #include <cmath>
+#include <exception>
+#include <new>
+
+static_assert(sizeof(CMyBulletCommand) <= CbulletObject::runnerRoom, "the runner fits inside the bullet");
+static_assert(alignof(CMyBulletCommand) <= alignof(std::max_align_t), "the runner's room is aligned for it");
+
+namespace {
+
+// The ship's weapon-2 shots: they follow the ship instead of their pattern.
+bool followsShip(int32_t drawId) { return drawId >= 8 && drawId <= 11; }
+
+// Builds a runner in place; none when the library refused (logged).
+template <class Pattern>
+CMyBulletCommand* buildRunner(void* room, Pattern* pattern, CbulletObject* bullet, float rank) {
+    if (!pattern)
+        return nullptr;
+    try {
+        return new (room) CMyBulletCommand(pattern, bullet, rank);
+    } catch (const std::exception& e) {
+        logPrint("ERROR::WORLD::a BulletML runner cannot be built: %s\n", e.what());
+    } catch (...) {
+        logPrint("ERROR::WORLD::a BulletML runner cannot be built\n");
+    }
+    return nullptr;
+}
+
+} // namespace
 
 CbulletObject::CbulletObject(BulletMLParser* pattern, double px, double py, double dir, double spd, int32_t did,
                              bool isPlayer, int32_t s, int32_t dmg, float r) {
-    (void)pattern;
     setUp(px, py, dir, spd, did, isPlayer, s, dmg, r);
+    runner = buildRunner(runnerStorage_, pattern, this, r);
 }
 
 CbulletObject::CbulletObject(BulletMLState* pattern, double px, double py, double dir, double spd, int32_t did,
                              bool isPlayer, int32_t s, int32_t dmg, float r) {
-    (void)pattern;
     setUp(px, py, dir, spd, did, isPlayer, s, dmg, r);
+    runner = buildRunner(runnerStorage_, pattern, this, r);
+}
+
+CbulletObject::~CbulletObject() {
+    dropRunner();
+    drawInstance = nullptr;
+    draw_.reset();
+}
+
+CbulletObject* CbulletObject::fromPattern(int32_t patternId, double px, double py, double dir, double spd,
+                                          int32_t did, bool isPlayer, int32_t s, int32_t dmg, float r) {
+    BulletMLParser* parser = CgameWorld::instance().findBulletMLOrReport(patternId);
+    if (!parser)
+        return nullptr;
+    CbulletObject* b = new CbulletObject(parser, px, py, dir, spd, did, isPlayer, s, dmg, r);
+    if (b && !b->runner) {
+        delete b;
+        return nullptr;
+    }
+    return b;
 }
 
 void CbulletObject::setUp(double px, double py, double dir, double spd, int32_t did, bool isPlayer, int32_t s,
@@ -25,7 +75,12 @@ void CbulletObject::setUp(double px, double py, double dir, double spd, int32_t 
     y = py;
     direction = dir;
     speed = spd;
-    drawInstance = CgameWorld::instance().createDrawInstance(did);
+    refreshStep();
+    drawInstance = nullptr;
+    if (const Cdraw* definition = CgameWorld::instance().findDrawDefinition(did)) {
+        draw_.instanceFrom(*definition);
+        drawInstance = &draw_;
+    }
     drawId = did;
     player = isPlayer;
     seq = s;
@@ -37,14 +92,56 @@ void CbulletObject::setUp(double px, double py, double dir, double spd, int32_t 
         drawInstance->setSeq(seq);
 }
 
-CbulletObject::~CbulletObject() {
-    delete drawInstance;
-    drawInstance = nullptr;
+void CbulletObject::dropRunner() {
+    if (runner) {
+        runner->~CMyBulletCommand();
+        runner = nullptr;
+    }
+}
+
+void CbulletObject::refreshStep() {
+    stepDirection_ = direction;
+    stepSpeed_ = speed;
+    stepX_ = std::sin(direction) * speed;
+    stepY_ = std::cos(direction) * speed;
+}
+
+double CbulletObject::speedX() {
+    // A NaN never equals itself, so it is worked out again every time.
+    if (direction != stepDirection_ || speed != stepSpeed_)
+        refreshStep();
+    return stepX_;
+}
+
+double CbulletObject::speedY() {
+    if (direction != stepDirection_ || speed != stepSpeed_)
+        refreshStep();
+    return -stepY_;
+}
+
+void CbulletObject::step() {
+    if (direction != stepDirection_ || speed != stepSpeed_)
+        refreshStep();
+    y -= stepY_;
+    x += stepX_;
 }
 
 void CbulletObject::update() {
-    y -= std::cos(direction) * speed;
-    x += std::sin(direction) * speed;
+    if (!runner)
+        return;
+    if (followsShip(drawId)) {
+        if (const CvanshipObject* ship = CgameWorld::instance().ship)
+            x = ship->x;
+        y -= 10.0;
+        return;
+    }
+    if (!runner->runTurn()) {
+        // A pattern that failed leaves the field like one that vanished:
+        // out of its list now, this frame's step still made.
+        runner->vanish();
+        dropRunner();
+    }
+    step();
 }
 
 void CbulletObject::draw() {
@@ -54,7 +151,11 @@ void CbulletObject::draw() {
 
 const CcdShape* CbulletObject::getCollision() { return drawInstance ? drawInstance->getShape() : nullptr; }
 
-void CbulletObject::setOwnerEnemy(CenemyObject* enemy) { ownerEnemy = enemy; }
+void CbulletObject::setOwnerEnemy(CenemyObject* enemy) {
+    ownerEnemy = enemy;
+    if (runner)
+        runner->setOwnerEnemy(enemy);
+}
 
 void* CbulletObject::operator new(size_t size) noexcept { return bulletPool.take(size); }
 

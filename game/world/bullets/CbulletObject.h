@@ -3,9 +3,16 @@
 // pattern through its own runner, one turn a frame, then steps along its
 // direction. A bullet is a player shot (in the world's shots), a free enemy
 // bullet (in the world's enemy bullets) or an attached enemy bullet (in the
-// list of the enemy that fired it, which moves, draws and tests it).
+// list of the enemy that fired it, which moves, draws and tests it). The
+// ship's weapon-2 shots (draw ids 8 to 11) never run their pattern: they rise
+// 10 pixels a frame under the ship.
 //
-// Bullets take their storage from the bullet pool.
+// Bullets take their storage from the bullet pool, and keep off the general
+// heap otherwise: the runner and the draw instance live inside the bullet,
+// and the step along the direction keeps its sine and cosine until the
+// direction or the speed changes. (The library's runner still allocates its
+// own small records when it is built.)
+#include "game/world/objects/Cdraw.h"
 #include "game/world/objects/CgameObject.h"
 
 #include <cstddef>
@@ -15,19 +22,28 @@ class BulletMLParser;
 class BulletMLState;
 class CMyBulletCommand;
 class CenemyObject;
-class Cdraw;
 
 class CbulletObject : public CgameObject {
 public:
+    // Room for the runner inside the bullet.
+    static constexpr size_t runnerRoom = 64;
+
     // A bullet for the pool: no runner, no draw, no owner, rank 1.
     CbulletObject() = default;
     // A whole pattern (every top-level action of it runs) or a child's
-    // actions handed over by the pattern's runner; direction in radians.
+    // actions handed over by the pattern's runner; direction in radians. A
+    // bullet made with none has no runner, and then stands still.
     CbulletObject(BulletMLParser* pattern, double x, double y, double direction, double speed, int32_t drawId,
                   bool player, int32_t seq, int32_t damage, float rank);
     CbulletObject(BulletMLState* pattern, double x, double y, double direction, double speed, int32_t drawId,
                   bool player, int32_t seq, int32_t damage, float rank);
     ~CbulletObject() override;
+
+    // A bullet on the pattern the stage loaded under patternId, not yet in
+    // any list; none when no pattern has the id (logged once for the id),
+    // when its runner cannot be built, or when the bullet pool is empty.
+    static CbulletObject* fromPattern(int32_t patternId, double x, double y, double direction, double speed,
+                                      int32_t drawId, bool player, int32_t seq, int32_t damage, float rank);
 
     void update() override;
     void draw() override;
@@ -36,11 +52,16 @@ public:
     // The enemy an attached bullet hangs on (also told to the runner).
     void setOwnerEnemy(CenemyObject* enemy);
 
+    // The motion of one step: sin(direction) * speed across, -cos(direction)
+    // * speed down (positive is downward).
+    double speedX();
+    double speedY();
+
     static void* operator new(size_t size) noexcept;
     static void operator delete(void* p) noexcept;
 
-    CMyBulletCommand* runner = nullptr; // owned
-    Cdraw* drawInstance = nullptr;      // owned
+    CMyBulletCommand* runner = nullptr; // owned, built inside the bullet
+    Cdraw* drawInstance = nullptr;      // owned: the bullet's own draw, or none
     CenemyObject* ownerEnemy = nullptr;
     int32_t drawId = 0;
     int32_t seq = 0;
@@ -53,4 +74,20 @@ protected:
     // Position, motion, draw instance and fields, without a runner.
     void setUp(double x, double y, double direction, double speed, int32_t drawId, bool player, int32_t seq,
                int32_t damage, float rank);
+    // One step along the direction: x += sin(direction) * speed,
+    // y -= cos(direction) * speed.
+    void step();
+    // Destroys the runner, if any.
+    void dropRunner();
+
+private:
+    // The step's sine and cosine times the speed, for the direction and
+    // speed they were worked out for.
+    void refreshStep();
+    double stepDirection_ = 0.0;
+    double stepSpeed_ = 0.0;
+    double stepX_ = 0.0;
+    double stepY_ = 0.0;
+    Cdraw draw_;
+    alignas(alignof(std::max_align_t)) unsigned char runnerStorage_[runnerRoom] = {};
 };

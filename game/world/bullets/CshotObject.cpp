@@ -1,17 +1,14 @@
+// Straight shots: made by a pattern's simple fire, moved one step a frame,
+// taken from and given back to the shot pool.
 #include "game/world/bullets/CshotObject.h"
 
 #include "game/world/objects/objectPools.h"
-
-#include <cmath>
 
 CshotObject::CshotObject(double px, double py, double dir, double spd, int32_t did, int32_t s, int32_t dmg) {
     setUp(px, py, dir, spd, did, false, s, dmg, 1.0f);
 }
 
-void CshotObject::update() {
-    x += std::sin(direction) * speed;
-    y -= std::cos(direction) * speed;
-}
+void CshotObject::update() { step(); }
 
 void* CshotObject::operator new(size_t size) noexcept { return shotPool.take(size); }
 

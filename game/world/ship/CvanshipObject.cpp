@@ -1,33 +1,78 @@
-// For now the ship enters along its move and then stands still under the
-// player; its controls, weapons, bombs and pictures come with the ship's
-// own work.
+// The ship's life: construction and reset, the entry move, the frame under
+// the player's keys (blink, movement, slow mode, charge), drawing, hits,
+// the stop after touching an enemy, and the life and bomb pick-ups.
 #include "game/world/ship/CvanshipObject.h"
 
+#include "engine/CparticleSystem.h"
+#include "engine/Csprite.h"
+#include "game/frontend/CgameApp.h"
 #include "game/world/CgameWorld.h"
+#include "game/world/CsoundBank.h"
+#include "game/world/effects/CeffectObject.h"
+#include "game/world/keyMap.h"
 #include "game/world/moves/ImoveBehavior.h"
+#include "game/world/ui/IstgUI.h"
+
+namespace {
+
+// The diagonal factor, a float constant.
+constexpr float kDiagonal = 0.7f;
+
+template <class T>
+void deleteAndClear(T*& p) {
+    delete p;
+    p = nullptr;
+}
+
+} // namespace
 
 CvanshipObject::CvanshipObject() {
     id = -1;
     lives = CgameWorld::instance().lives;
     bombs = 3;
+    weapon = 0;
     reset();
     hitShape.addRect(-2.0f, -2.0f, 2.0f, 2.0f);
+    stopped = 0;
+    sendToHud(hudLives, lives);
+    sendToHud(hudBombs, bombs);
+    sendToHud(hudWeapon, 0);
+    for (int32_t w = 0; w < weaponCount; ++w)
+        sendToHud(hudPowerLevel, w, 0);
 }
 
 CvanshipObject::~CvanshipObject() {
-    delete moveBehavior;
-    moveBehavior = nullptr;
+    deleteAndClear(stopMarker);
+    deleteAndClear(slowMarker);
+    deleteAndClear(shipSprite);
+    deleteAndClear(moveBehavior);
+    deleteAndClear(fireParticles); // before the sprite it draws with
+    deleteAndClear(particleSprite);
+    if (shipTexture) {
+        if (Igx* gx = CgameApp::instance()->gx)
+            gx->freeTexture(shipTexture);
+        shipTexture = 0;
+    }
+    hitShape.rects.clear();
+    hitShape.balls.clear();
+}
+
+void CvanshipObject::sendToHud(int32_t event, int32_t a, int32_t b) {
+    if (IstgUI* hud = CgameWorld::instance().hud)
+        hud->onEvent(event, static_cast<uintptr_t>(static_cast<uint32_t>(a)), b, 0);
 }
 
 void CvanshipObject::reset() {
     x = 224.0;
     y = 620.0;
     moveStopped = false;
-    invincible = 120;
+    invincible = entryInvincibility;
     slow = false;
     charge = 0;
     charged = false;
     state = 0;
+    if (shipSprite)
+        shipSprite->playClip(0);
     burstRunning = false;
     burstQueued = false;
     lastBurstFrame = 0;
@@ -40,6 +85,8 @@ void CvanshipObject::reset() {
 }
 
 void CvanshipObject::setMoveBehavior(ImoveBehavior* behavior) {
+    if (behavior == moveBehavior)
+        return;
     delete moveBehavior;
     moveBehavior = behavior;
     if (!behavior)
@@ -50,39 +97,138 @@ void CvanshipObject::setMoveBehavior(ImoveBehavior* behavior) {
 }
 
 void CvanshipObject::update() {
-    if (invincible > 0)
-        --invincible;
-    if (moveBehavior && !moveStopped)
+    // Blinking while invincible: shown 4 frames, hidden 4.
+    if (invincible > 0) {
+        if (shipSprite) {
+            if (invincible % 4 == 0)
+                shipSprite->setAlpha(0, -1);
+            if (invincible % 8 == 0)
+                shipSprite->setAlpha(255, -1);
+        }
+        if (--invincible == 0 && shipSprite)
+            shipSprite->setAlpha(255, -1);
+    }
+    if (fireParticles) {
+        fireParticles->moveTo(static_cast<float>(x - 22.0), static_cast<float>(y - 28.0), false);
+        fireParticles->update();
+    }
+    if (moveBehavior && !moveStopped) {
         moveBehavior->update();
+        return;
+    }
+    if (stopped > 0)
+        --stopped;
+    step = slow ? 1.0f : shipSpeed;
+    steer();
+
+    if (isKeyPressed(actShot))
+        fire();
+    else if (fireParticles)
+        fireParticles->stop(false);
+    if (isKeyPressed(actBomb))
+        bomb();
+    if (isKeyPressed(actSwitchWeapon))
+        switchWeapon();
+
+    if (isKeyDown(actShot)) {
+        if (!charged && ++charge >= 60)
+            charged = true;
+    } else {
+        charge = 0;
+        if (charged)
+            releaseCharge();
+    }
+    slow = isKeyDown(actSlow);
+    updateBurst();
 }
 
-void CvanshipObject::draw() {}
-void CvanshipObject::hit() {}
-void CvanshipObject::addPower(int32_t) {}
-void CvanshipObject::addLife() {}
-void CvanshipObject::addBomb() {}
-void CvanshipObject::fire() {}
-void CvanshipObject::switchWeapon() {}
-void CvanshipObject::updateBurst() {}
-void CvanshipObject::stop() {}
-
-void CvanshipObject::setUpType(float speedOfType, const int32_t damage[3][4], const char* picture) {
-    (void)picture;
-    shipSpeed = speedOfType;
-    for (int w = 0; w < 3; ++w)
-        for (int l = 0; l < 4; ++l)
-            damageTable[w][l] = damage[w][l];
+void CvanshipObject::steer() {
+    const bool up = isKeyDown(actUp);
+    const bool down = isKeyDown(actDown);
+    const bool left = isKeyDown(actLeft);
+    const bool right = isKeyDown(actRight);
+    const float across = (up || down) ? step * kDiagonal : step;
+    const float along = (left || right) ? step * kDiagonal : step;
+    // The edges are tested on the position before the move, so the ship may
+    // pass an edge by less than one step.
+    if (left && stopped == 0) {
+        if (state == 0 || state == 2) {
+            state = 4;
+            if (shipSprite)
+                shipSprite->playClip(4);
+        }
+        if (x >= 0.0)
+            x -= across;
+    } else if (right && stopped == 0) {
+        if (state == 0 || state == 4) {
+            state = 2;
+            if (shipSprite)
+                shipSprite->playClip(2);
+        }
+        if (x <= 448.0)
+            x += across;
+    } else {
+        if (state != 0 && shipSprite)
+            shipSprite->playClip(0);
+        state = 0;
+    }
+    if (up && y >= 0.0 && stopped == 0)
+        y -= along;
+    if (down && y <= 600.0 && stopped == 0)
+        y += along;
 }
 
-namespace {
-constexpr int32_t kDamage0[3][4] = {{10, 14, 18, 22}, {8, 10, 12, 14}, {8, 9, 10, 11}};
-constexpr int32_t kDamage1[3][4] = {{10, 18, 26, 34}, {8, 9, 10, 11}, {8, 9, 10, 11}};
-constexpr int32_t kDamage2[3][4] = {{10, 14, 18, 22}, {8, 9, 10, 11}, {8, 10, 12, 14}};
-} // namespace
+void CvanshipObject::draw() {
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    if (shipSprite)
+        shipSprite->render(fx, fy);
+    if (fireParticles)
+        fireParticles->render();
+    if (stopped > 0 && stopMarker)
+        stopMarker->render(fx, fy);
+    if (slow && slowMarker)
+        slowMarker->render(fx, fy);
+}
 
-CvanshipType0::CvanshipType0() { setUpType(2.75f, kDamage0, "0vanship.png"); }
-void CvanshipType0::bomb() {}
-CvanshipType1::CvanshipType1() { setUpType(2.5f, kDamage1, "1vanship.png"); }
-void CvanshipType1::bomb() {}
-CvanshipType2::CvanshipType2() { setUpType(3.0f, kDamage2, "2vanship.png"); }
-void CvanshipType2::bomb() {}
+void CvanshipObject::hit() {
+    if (invincible > 0)
+        return;
+    CgameWorld& world = CgameWorld::instance();
+    world.score += 1;
+    --lives;
+    world.addEffect(new CeffectObject(x, y, 70, 20, 0));
+    // Not made invincible: every further hit before the ship is deleted in
+    // the next frame costs a life again.
+    world.postCommand(lives == 0 ? gameOver : shipDestroyed, 0);
+    sendToHud(hudLives, lives);
+}
+
+void CvanshipObject::stop() {
+    if (stopped != 0 || invincible != 0)
+        return;
+    stopped = stopFrames;
+    CsoundBank::instance()->playStop();
+}
+
+void CvanshipObject::addLife() {
+    CgameWorld& world = CgameWorld::instance();
+    if (lives >= 5) {
+        world.score += 5000;
+        return;
+    }
+    ++lives;
+    world.lives = lives;
+    world.addEffect(new CeffectObject(x, y - 36.0, 90, 14, 0));
+    sendToHud(hudLives, lives);
+}
+
+void CvanshipObject::addBomb() {
+    CgameWorld& world = CgameWorld::instance();
+    if (bombs == 5) {
+        world.score += 5000;
+        return;
+    }
+    ++bombs;
+    world.addEffect(new CeffectObject(x, y - 36.0, 90, 14, 0));
+    sendToHud(hudBombs, bombs);
+}

@@ -4,6 +4,16 @@
 // and bombs and three weapons with their power, fires bursts of shots and
 // bombs the screen. The three ship types differ in speed, picture and
 // weapon damage. The world owns the one ship.
+//
+// The ship's picture (one texture of 128 by 96 texels or more) holds five
+// clips of two 32 by 32 frames each, at (0, 0), (64, 0), (0, 32), (64, 32)
+// and (0, 64) (clip 0 standing, 2 moving right, 4 moving left; 1 and 3 are
+// set up for move nodes), the slow marker at (64, 64) and the stop marker at
+// (96, 64). The ship loads it itself and frees it with itself.
+//
+// Files: CvanshipObject.cpp (life, movement, hits and pick-ups),
+// CvanshipWeapons.cpp (bursts, power, weapon switch, bomb),
+// CvanshipTypes.cpp (the three types and their pictures).
 #include "engine/CcdShape.h"
 #include "engine/CrandomOrder.h"
 #include "engine/Igx.h"
@@ -16,6 +26,20 @@ class Csprite;
 
 class CvanshipObject : public CgameObject {
 public:
+    static constexpr int32_t weaponCount = 3;
+    static constexpr int32_t maxPowerLevel = 3;
+    // Frames of invincibility of a new or reset ship, and after a bomb.
+    static constexpr int32_t entryInvincibility = 120;
+    static constexpr int32_t stopFrames = 30;
+
+    // What one shot of a weapon at a power level is made of.
+    struct shotKind {
+        int32_t pattern; // BulletML pattern id
+        int32_t drawId;
+        double dy;       // start, relative to the ship's y
+    };
+    static shotKind shotOf(int32_t weapon, int32_t level);
+
     CvanshipObject();
     ~CvanshipObject() override;
 
@@ -31,13 +55,16 @@ public:
     virtual void reset();
     // Struck by an enemy bullet (nothing while invincible).
     virtual void hit();
+    // Power points for the selected weapon (items give 10 or 100).
     virtual void addPower(int32_t amount);
     virtual void addLife();
     virtual void addBomb();
+    // Starts a burst of the selected weapon, or queues one while a burst runs.
     virtual void fire();
     virtual void bomb() = 0;
     virtual void releaseCharge() { charged = false; }
     virtual void switchWeapon();
+    // The rest of the running burst, on the world's frame counter.
     virtual void updateBurst();
     virtual void setInvincible(int32_t frames) { invincible = frames; }
     // Touched an enemy's body: stopped for 30 frames.
@@ -62,9 +89,9 @@ public:
     int32_t charge = 0;
     bool charged = false;
     int32_t weapon = 0;
-    int32_t powerPoints[3] = {0, 0, 0};
-    int32_t powerLevel[3] = {0, 0, 0};
-    int32_t damageTable[3][4] = {};
+    int32_t powerPoints[weaponCount] = {0, 0, 0};
+    int32_t powerLevel[weaponCount] = {0, 0, 0};
+    int32_t damageTable[weaponCount][maxPowerLevel + 1] = {};
 
     // Burst state.
     bool burstRunning = false;
@@ -79,7 +106,17 @@ public:
 
 protected:
     // The type's part of construction: speed, damage table, picture.
-    void setUpType(float speed, const int32_t damage[3][4], const char* picture);
+    void setUpType(float speed, const int32_t damage[weaponCount][maxPowerLevel + 1], const char* picture);
+    // The bomb all three types drop.
+    void bombScreen();
+
+private:
+    // One shot of the selected weapon at its level, with the clip as its seq.
+    void fireShot(int32_t clip, bool noHit);
+    void endBurst();
+    // Moves by the direction keys (step 5 to 7 of a frame under control).
+    void steer();
+    void sendToHud(int32_t event, int32_t a, int32_t b = 0);
 };
 
 class CvanshipType0 : public CvanshipObject {

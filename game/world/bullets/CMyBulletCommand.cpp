@@ -1,0 +1,220 @@
+// The runner's answers to the pattern: angles between the bullet's radians
+// and the pattern's degrees, aim at the ship, speeds and accelerations,
+// straight shots and child bullets into the right lists, the vanish, and the
+// guarded turn.
+#include "game/world/bullets/CMyBulletCommand.h"
+
+#include "game/world/CgameWorld.h"
+#include "game/world/bullets/CbulletObject.h"
+#include "game/world/bullets/CshotObject.h"
+#include "game/world/enemies/CenemyObject.h"
+#include "game/world/ship/CvanshipObject.h"
+
+#include <bulletmlrunnerimpl.h>
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kDegPerRad = 57.29577951308232;
+constexpr double kRadPerDeg = 0.017453292519943295;
+
+// Thrown by a callback when a turn has made too many.
+struct runawayTurn {};
+
+// A speed from the pattern: finite, within the largest speed.
+double boundSpeed(double v) {
+    if (!std::isfinite(v))
+        return 0.0;
+    return v > CMyBulletCommand::maxSpeed ? CMyBulletCommand::maxSpeed
+                                          : (v < -CMyBulletCommand::maxSpeed ? -CMyBulletCommand::maxSpeed : v);
+}
+
+// The library keeps the repeats a runner is inside on a stack of records it
+// never frees when the runner goes; the runner frees them itself.
+struct implAccess : BulletMLRunnerImpl {
+    static auto repeats() { return &implAccess::repeatStack_; }
+};
+
+// A list that refused an object leaves it with no list: it is deleted.
+template <class T>
+void keepOrDelete(T* object) {
+    if (!object->listOwner)
+        delete object;
+}
+
+} // namespace
+
+CMyBulletCommand::CMyBulletCommand(BulletMLParser* parser, CbulletObject* b, float r)
+    : BulletMLRunner(parser), bullet(b), pattern(parser), rank(r) {}
+
+CMyBulletCommand::CMyBulletCommand(BulletMLState* state, CbulletObject* b, float r)
+    : BulletMLRunner(state), bullet(b), pattern(nullptr), rank(r) {}
+
+CMyBulletCommand::~CMyBulletCommand() {
+    for (BulletMLRunnerImpl* impl : impl_) {
+        if (!impl)
+            continue;
+        auto& repeats = impl->*implAccess::repeats();
+        while (!repeats.empty()) {
+            delete repeats.top();
+            repeats.pop();
+        }
+    }
+}
+
+void CMyBulletCommand::spend() {
+    if (++calls_ > callBudget)
+        throw runawayTurn{};
+}
+
+bool CMyBulletCommand::runTurn() {
+    calls_ = 0;
+    try {
+        run();
+        return true;
+    } catch (const runawayTurn&) {
+        CgameWorld::instance().reportPatternFailure(pattern, "a turn ran away (too many bullets or steps in one frame)");
+    } catch (const std::exception& e) {
+        CgameWorld::instance().reportPatternFailure(pattern, e.what());
+    } catch (...) {
+        CgameWorld::instance().reportPatternFailure(pattern, "unknown error");
+    }
+    return false;
+}
+
+double CMyBulletCommand::getBulletDirection() {
+    spend();
+    // Kept within 0 to 360: the library walks a direction it is given back
+    // into that range 360 degrees at a time.
+    double deg = std::fmod(bullet->direction * kDegPerRad, 360.0);
+    if (!std::isfinite(deg))
+        return 0.0;
+    return deg < 0.0 ? deg + 360.0 : deg;
+}
+
+double CMyBulletCommand::getAimDirection() {
+    spend();
+    const CvanshipObject* ship = CgameWorld::instance().ship;
+    if (!ship)
+        return 180.0;
+    const double aim = (kPi - std::atan2(ship->x - bullet->x, ship->y - bullet->y)) * kDegPerRad;
+    return std::isfinite(aim) ? aim : 180.0;
+}
+
+double CMyBulletCommand::getBulletSpeed() {
+    spend();
+    return bullet->speed;
+}
+
+double CMyBulletCommand::getDefaultSpeed() {
+    spend();
+    return 1.0;
+}
+
+double CMyBulletCommand::getRank() {
+    spend();
+    return rank;
+}
+
+void CMyBulletCommand::createSimpleBullet(double dir, double spd) {
+    spend();
+    const double radians = std::isfinite(dir) ? dir * kRadPerDeg : 0.0;
+    CshotObject* shot =
+        new CshotObject(bullet->x, bullet->y, radians, boundSpeed(spd), bullet->drawId, bullet->seq, bullet->damage);
+    if (!shot)
+        return; // the shot pool is empty
+    CgameWorld& world = CgameWorld::instance();
+    if (bullet->player)
+        world.addShot(shot);
+    else
+        world.addEnemyBullet(shot); // free, even when this bullet hangs on an enemy
+    keepOrDelete(shot);
+}
+
+void CMyBulletCommand::createBullet(BulletMLState* state, double dir, double spd) {
+    // Counted, but never cut off here: the state is this call's to free.
+    ++calls_;
+    const double radians = std::isfinite(dir) ? dir * kRadPerDeg : 0.0;
+    CbulletObject* child = new CbulletObject(state, bullet->x, bullet->y, radians, boundSpeed(spd), bullet->drawId,
+                                             bullet->player, bullet->seq, bullet->damage, rank);
+    if (!child) {
+        delete state; // the bullet pool is empty
+        return;
+    }
+    if (!child->runner) {
+        // The library refused the state (it took the state all the same).
+        delete child;
+        return;
+    }
+    child->runner->pattern = pattern;
+    CgameWorld& world = CgameWorld::instance();
+    if (bullet->player) {
+        world.addShot(child);
+    } else if (ownerEnemy) {
+        child->setOwnerEnemy(ownerEnemy);
+        ownerEnemy->addBullet(child);
+    } else {
+        world.addEnemyBullet(child);
+    }
+    keepOrDelete(child);
+}
+
+int CMyBulletCommand::getTurn() {
+    spend();
+    return CgameWorld::instance().frame;
+}
+
+void CMyBulletCommand::vanish() {
+    CgameWorld& world = CgameWorld::instance();
+    if (bullet->player)
+        world.removeShot(bullet);
+    else if (ownerEnemy)
+        ownerEnemy->removeBullet(bullet);
+    else
+        world.removeEnemyBullet(bullet);
+}
+
+void CMyBulletCommand::doVanish() {
+    spend();
+    vanish();
+}
+
+void CMyBulletCommand::doChangeDirection(double dir) {
+    spend();
+    if (std::isfinite(dir))
+        bullet->direction = dir * kRadPerDeg;
+}
+
+void CMyBulletCommand::doChangeSpeed(double spd) {
+    spend();
+    bullet->speed = boundSpeed(spd);
+}
+
+void CMyBulletCommand::doAccelX(double sx) {
+    spend();
+    const double vx = boundSpeed(sx);
+    const double vy = bullet->speedY();
+    bullet->direction = std::atan2(vx, -vy);
+    bullet->speed = std::sqrt(vx * vx + vy * vy);
+}
+
+void CMyBulletCommand::doAccelY(double sy) {
+    spend();
+    const double vy = boundSpeed(sy);
+    const double vx = bullet->speedX();
+    bullet->direction = std::atan2(vx, -vy);
+    bullet->speed = std::sqrt(vx * vx + vy * vy);
+}
+
+double CMyBulletCommand::getBulletSpeedX() {
+    spend();
+    return bullet->speedX();
+}
+
+double CMyBulletCommand::getBulletSpeedY() {
+    spend();
+    return bullet->speedY();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// What a BulletML file must be before the game runs it. libbulletml trusts
+// its input: an empty file hangs its reader, and a pattern it has read can
+// crash or hang its runner (a number it could not read, a <repeat> without
+// <times>, an element where the runner expects a command, a reference
+// without a label, an action that calls itself, a direction so large that
+// the runner never brings it back into 0 to 360). So a file is screened as
+// text before the library reads it, the pattern the library built is checked
+// element by element, and every number in it is bounded:
+//
+//  - the file: a regular file of 1 byte to 256 KB, elements nested at most
+//    64 deep, every bulletRef, actionRef and fireRef with a label;
+//  - the pattern: each element holds only what BulletML allows it (a fire
+//    ends with its one bullet or bulletRef; changeDirection, changeSpeed,
+//    accel and repeat have their required parts), every number can be read,
+//    every reference names something of its kind, no action reaches itself
+//    through actionRefs, and every repeat repeats at least one command;
+//  - the numbers: each evaluates to a finite value within +-1,000,000 (any
+//    other result counts as 0 or as the nearer bound).
+#include <string>
+
+class BulletMLParser;
+
+// The largest magnitude a pattern's number evaluates to.
+constexpr double maxPatternNumber = 1000000.0;
+
+// The file as text; false with the reason when the library must not read it.
+bool screenBulletMLFile(const char* file, std::string& problem);
+// The library's reader of numbers gives a number it cannot read the last
+// number it read before (still owned where it was put), so such a number
+// would be owned twice. Called right before the library reads a file, this
+// makes that number one of the game's own; called after (even when the read
+// threw), takeBackUnreadNumbers takes every such number back out of the
+// pattern and is false when there was any.
+void prepareBulletMLNumbers();
+bool takeBackUnreadNumbers(BulletMLParser& parser);
+// The pattern the library built from a screened file; false with the reason
+// when it must not run.
+bool checkBulletMLPattern(BulletMLParser& parser, std::string& problem);
+// Bounds every number of a checked pattern.
+void boundBulletMLNumbers(BulletMLParser& parser);

@@ -1,0 +1,203 @@
+// BulletML files through the pattern table: files the library must not read
+// and patterns it must not run are logged and left out; patterns that would
+// hang or crash its runner on their numbers run within bounds; a pattern
+// that fails in play makes its bullets vanish; the game's own patterns load.
+#include "game/world/bullets/CMyBulletCommand.h"
+#include "game/world/objects/objectPools.h"
+#include "tests/support/scratch.h"
+#include "tests/world/ship_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class BulletPattern : public tbxtest::ShipTest {
+protected:
+    void SetUp() override {
+        ShipTest::SetUp();
+        enterAs(0);
+    }
+    static std::string top(const std::string& body) {
+        return "<bulletml><action label=\"top\">" + body + "</action></bulletml>\n";
+    }
+};
+
+TEST_F(BulletPattern, FilesAndPatternsThatCannotBeRunAreLoggedAndLeftOut) {
+    std::string deep;
+    for (int i = 0; i < 70; ++i)
+        deep += "<action>";
+    deep += "<vanish/>";
+    for (int i = 0; i < 70; ++i)
+        deep += "</action>";
+    const struct {
+        const char* what;
+        std::string text; // none: no file at all
+        const char* why;
+    } cases[] = {
+        {"no file", "", "cannot be opened"},
+        {"an empty file", "", "is empty"},
+        {"no XML at all", "a pattern, but not in XML", "tag"},
+        {"markup left open", "<bulletml><action label=\"top\"><vanish/></action></bulletml", "not closed"},
+        {"another root", "<foo/>", "bulletml"},
+        {"an unknown element", top("<jump/>"), ""},
+        {"nesting too deep", "<bulletml>" + deep + "</bulletml>", "nested more than"},
+        {"too large", "<bulletml>" + std::string(300 * 1024, ' ') + "</bulletml>", "larger than"},
+        {"a wait without a number", top("<wait/>"), "cannot be read"},
+        {"a number that is no formula", top("<wait>1+</wait>"), "cannot be read"},
+        {"a number where a command goes", top("<wait>1</wait><speed>3</speed><vanish/>"), "holds a <speed>"},
+        {"a fire without a bullet", top("<fire><speed>1</speed></fire>"), "<fire>"},
+        {"something after the fire's bullet", top("<fire><bullet/><direction>3</direction></fire>"), "<fire>"},
+        {"a changeDirection without a term", top("<changeDirection><direction>3</direction></changeDirection>"),
+         "<term>"},
+        {"an accel without a term", top("<accel><horizontal>1</horizontal></accel>"), "<term>"},
+        {"a repeat without times", top("<repeat><action><wait>1</wait></action></repeat>"), "<times>"},
+        {"a repeat of nothing", top("<repeat><times>9</times><action><action/></action></repeat>"), "no command"},
+        {"a reference without a label", top("<actionRef/>") + "<action label=\"a\"/>", "no label"},
+        {"a reference to nothing", top("<actionRef label=\"b\"/>"), "names no action"},
+        {"a reference of the wrong kind",
+         "<bulletml><bullet label=\"b\"/><action label=\"top\"><actionRef label=\"b\"/></action></bulletml>",
+         "names no action"},
+        {"an action that calls itself",
+         "<bulletml><action label=\"top\"><actionRef label=\"a\"/></action><action label=\"a\"><wait>1</wait>"
+         "<actionRef label=\"top\"/></action></bulletml>",
+         "reaches itself"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const int32_t id = 100 + n;
+        const std::string file = "bad" + std::to_string(n++) + ".xml";
+        if (std::string(c.what) != "no file")
+            tbxtest::writeFile(file, c.text);
+        harness.log.clear();
+        world->createBp(id, file.c_str());
+        EXPECT_EQ(world->findBulletML(id), nullptr) << c.what;
+        const std::string line = "BulletML pattern " + std::to_string(id) + " (" + file + ") cannot be read";
+        EXPECT_EQ(harness.log.count(line), 1) << c.what << "\n" << harness.log.joined();
+        EXPECT_TRUE(harness.log.contains(c.why)) << c.what << "\n" << harness.log.joined();
+        EXPECT_EQ(CbulletObject::fromPattern(id, 10.0, 10.0, 0.0, 0.0, -1, false, 0, 1, 1.0f), nullptr);
+    }
+    EXPECT_TRUE(world->bulletPatterns.empty());
+
+    // A folder is not a pattern file.
+    ASSERT_EQ(mkdir("folder.xml", 0755), 0);
+    harness.log.clear();
+    world->createBp(99, "folder.xml");
+    EXPECT_TRUE(harness.log.contains("not a file"));
+    EXPECT_EQ(world->findBulletML(99), nullptr);
+}
+
+TEST_F(BulletPattern, ANumberThatCannotBeReadNeverSharesAnotherPatternsNumber) {
+    // The library's reader answers such a number with the last one it read.
+    pattern(1, "<wait>7</wait><fire><speed>2.5</speed><bullet/></fire>");
+    ASSERT_NE(world->findBulletML(1), nullptr);
+    for (const char* bad : {"<wait>1+</wait>", "<wait>3</wait><wait>(2</wait>", "<wait>$</wait><wait>4*</wait>"}) {
+        pattern(2, bad);
+        EXPECT_EQ(world->findBulletML(2), nullptr) << bad;
+    }
+    EXPECT_TRUE(harness.log.contains("a number cannot be read"));
+    // The first pattern keeps its own numbers: it waits 7 frames, then fires
+    // at 2.5.
+    CbulletObject* b = CbulletObject::fromPattern(1, 200.0, 300.0, 0.0, 0.0, -1, false, 0, 1, 1.0f);
+    ASSERT_NE(b, nullptr);
+    world->addEnemyBullet(b);
+    const int32_t start = world->frame + 1;
+    while (world->enemyBullets.count() == 1 && world->frame < start + 20)
+        frame();
+    EXPECT_EQ(world->frame, start + 7);
+    ASSERT_EQ(world->enemyBullets.count(), 2u);
+    EXPECT_DOUBLE_EQ(listed(world->enemyBullets)[1]->speed, 2.5);
+}
+
+TEST_F(BulletPattern, NumbersOutsideAnyUseAreBoundedSoTheRunnerNeitherHangsNorLeavesTheField) {
+    const struct {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"a direction of infinity", "<fire><direction>1/0</direction><speed>1</speed><bullet/></fire>"},
+        {"a huge direction", "<fire><direction>1000000000000</direction><bullet/></fire>"},
+        {"a huge relative direction", "<fire><direction type=\"relative\">0-1000000000000</direction><bullet/></fire>"},
+        {"a change of direction without end",
+         "<changeDirection><direction>1/0</direction><term>3</term></changeDirection><wait>5</wait>"},
+        {"a turn over no time",
+         "<changeDirection><direction type=\"sequence\">5</direction><term>0</term></changeDirection><wait>5</wait>"},
+        {"a speed of infinity", "<fire><speed>1/0</speed><bullet/></fire><changeSpeed><speed>0-1/0</speed>"
+                                "<term>2</term></changeSpeed><wait>5</wait>"},
+        {"an acceleration of infinity",
+         "<accel><horizontal>1/0</horizontal><vertical>(1/0)-(1/0)</vertical><term>2</term></accel><wait>5</wait>"},
+        {"a negative wait", "<wait>0-5</wait><fire><bullet/></fire>"},
+    };
+    int32_t id = 200;
+    for (const auto& c : cases) {
+        pattern(id, c.body);
+        ASSERT_NE(world->findBulletML(id), nullptr) << c.what << "\n" << harness.log.joined();
+        CbulletObject* b = CbulletObject::fromPattern(id, 200.0, 300.0, 0.0, 0.5, -1, false, 0, 1, 1.0f);
+        ASSERT_NE(b, nullptr);
+        world->addEnemyBullet(b);
+        for (int f = 0; f < 8; ++f) {
+            frame();
+            world->enemyBullets.forEach([&](CbulletObject* o) {
+                EXPECT_TRUE(std::isfinite(o->x) && std::isfinite(o->y)) << c.what;
+                EXPECT_TRUE(std::isfinite(o->direction) && std::isfinite(o->speed)) << c.what;
+                EXPECT_LE(std::fabs(o->speed), CMyBulletCommand::maxSpeed) << c.what;
+            });
+        }
+        ++id;
+    }
+    EXPECT_FALSE(harness.log.contains("failed in play")) << harness.log.joined();
+}
+
+TEST_F(BulletPattern, ATurnThatRunsAwayOrThrowsMakesItsBulletsVanishAndIsLoggedOnce) {
+    pattern(1, "<repeat><times>999999999</times><action><fire><bullet/></fire></action></repeat>");
+    const int32_t shotsBefore = shotPool.liveCount();
+    CbulletObject* a = CbulletObject::fromPattern(1, 200.0, 300.0, 0.0, 0.0, -1, false, 0, 1, 1.0f);
+    CbulletObject* b = CbulletObject::fromPattern(1, 210.0, 300.0, 0.0, 0.0, -1, false, 0, 1, 1.0f);
+    ASSERT_TRUE(a && b);
+    world->addEnemyBullet(a);
+    world->addEnemyBullet(b);
+    frame();
+    EXPECT_FALSE(world->enemyBullets.contains(a));
+    EXPECT_FALSE(world->enemyBullets.contains(b));
+    EXPECT_EQ(harness.log.count("BulletML pattern 1 ("), 1) << harness.log.joined();
+    EXPECT_TRUE(harness.log.contains("failed in play"));
+    // The shots it fired before it was cut off are ordinary bullets.
+    EXPECT_GT(shotPool.liveCount(), shotsBefore);
+    frames(3);
+    EXPECT_EQ(harness.log.count("BulletML pattern 1 ("), 1);
+}
+
+TEST_F(BulletPattern, SelfSpawningBulletsStopAtThePoolAndNothingLeaks) {
+    patternXml(1, "<bulletml><bullet label=\"b\"><action><fire><bulletRef label=\"b\"/></fire><fire><bulletRef "
+                  "label=\"b\"/></fire><wait>1</wait></action></bullet><action label=\"top\"><fire><bulletRef "
+                  "label=\"b\"/></fire></action></bulletml>");
+    CbulletObject* root = CbulletObject::fromPattern(1, 200.0, 300.0, 0.0, 0.0, -1, false, 0, 1, 1.0f);
+    ASSERT_NE(root, nullptr);
+    world->addEnemyBullet(root);
+    frames(20);
+    EXPECT_EQ(bulletPool.freeCount(), 0);
+    EXPECT_LE(world->enemyBullets.count(), static_cast<size_t>(objectPoolCapacity));
+}
+
+TEST_F(BulletPattern, TheGamesOwnPatternsLoad) {
+    namespace fs = std::filesystem;
+    int32_t id = 0;
+    int loaded = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(tbxtest::sourcePath("content/bulletml"))) {
+        if (e.path().extension() != ".xml")
+            continue;
+        const std::string path = e.path().string();
+        world->createBp(id, path.c_str());
+        EXPECT_NE(world->findBulletML(id), nullptr) << path << "\n" << harness.log.joined();
+        ++id;
+        ++loaded;
+    }
+    EXPECT_GE(loaded, 10);
+    EXPECT_FALSE(harness.log.contains("BulletML pattern")) << harness.log.joined();
+}
+
+} // namespace
