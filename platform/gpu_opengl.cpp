@@ -23,6 +23,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace plat {
@@ -329,6 +330,14 @@ public:
             return;
         if (s.serial != appliedSerial_ || !appliedValid_)
             apply(s);
+        if (s.texture && s.texture->rendererHandle) {
+            const GLuint name = static_cast<GLuint>(s.texture->rendererHandle);
+            if (boundTexture_ != name) {
+                glBindTexture(GL_TEXTURE_2D, name);
+                boundTexture_ = name;
+            }
+            applySampling(*s.texture, s.samplerStates, levelZeroSuffices(s, baseVertex, startIndex, primitives));
+        }
         const GLuint ib = static_cast<GLuint>(s.indices->rendererHandle);
         if (!ib)
             return;
@@ -549,8 +558,6 @@ private:
             glBindTexture(GL_TEXTURE_2D, name);
             boundTexture_ = name;
         }
-        if (s.texture && s.texture->rendererHandle)
-            applySampling(*s.texture, s.samplerStates);
 
         const auto& tf = s.transforms;
         const size_t world = static_cast<size_t>(GpuTransform::World);
@@ -624,19 +631,78 @@ private:
         glTexEnvi(GL_TEXTURE_ENV, operand1, operand);
     }
 
-    void applySampling(GpuTexture& t, const uint32_t* ss) {
+    // Whether the draw would read only the texture's first level: the
+    // nearest-level mipmap filter is in use, and no triangle of the draw
+    // shrinks its texels (each pixel step covers at most one texel, by a
+    // measure no smaller than any a GPU takes for the level of detail), under
+    // a transform without perspective. The first level is then the one the
+    // filter picks at every pixel, and sampling without the mipmaps gives the
+    // same pixels for much less work on a software rasterizer. Pictures have
+    // every mipmap level and are mostly drawn one to one.
+    bool levelZeroSuffices(const GpuDevice::State& s, int32_t baseVertex, uint32_t startIndex,
+                           uint32_t primitives) const {
+        const GpuTexture& t = *s.texture;
+        if (t.levelCount() < 2 ||
+            static_cast<GpuFilter>(s.samplerStates[static_cast<size_t>(GpuSamplerState::MipFilter)]) !=
+                GpuFilter::Point ||
+            !s.stream || !s.indices)
+            return false;
+        const Matrix m = matrixMultiply(
+            matrixMultiply(s.transforms[static_cast<size_t>(GpuTransform::World)],
+                           s.transforms[static_cast<size_t>(GpuTransform::View)]),
+            s.transforms[static_cast<size_t>(GpuTransform::Projection)]);
+        if (m.m[0][3] != 0.0f || m.m[1][3] != 0.0f || m.m[2][3] != 0.0f || m.m[3][3] != 1.0f)
+            return false;
+        // Vertex space to pixels: the transform, then the viewport's half size.
+        const float sx = 0.5f * static_cast<float>(s.viewport.width), sy = 0.5f * static_cast<float>(s.viewport.height);
+        const float tw = static_cast<float>(t.width()), th = static_cast<float>(t.height());
+        // The device has checked that every index of the draw reaches a vertex
+        // inside the stream.
+        const uint8_t* vertices = s.stream->data() + s.streamOffset + static_cast<size_t>(baseVertex) * 24u;
+        const uint16_t* index = s.indices->indices() + startIndex;
+        constexpr float kLimit = 1.0f + 1.0f / 64.0f;
+        for (uint32_t tri = 0; tri < primitives; ++tri, index += 3) {
+            float px[3], py[3], tu[3], tv[3];
+            for (int k = 0; k < 3; ++k) {
+                float v[5];
+                const uint8_t* p = vertices + static_cast<size_t>(index[k]) * 24u;
+                std::memcpy(v, p, 12);
+                std::memcpy(v + 3, p + 16, 8);
+                px[k] = (v[0] * m.m[0][0] + v[1] * m.m[1][0] + v[2] * m.m[2][0] + m.m[3][0]) * sx;
+                py[k] = (v[0] * m.m[0][1] + v[1] * m.m[1][1] + v[2] * m.m[2][1] + m.m[3][1]) * sy;
+                tu[k] = v[3] * tw;
+                tv[k] = v[4] * th;
+            }
+            const float e1x = px[1] - px[0], e1y = py[1] - py[0], e2x = px[2] - px[0], e2y = py[2] - py[0];
+            const float det = e1x * e2y - e2x * e1y;
+            if (det == 0.0f)
+                continue; // covers no pixel
+            const float t1u = tu[1] - tu[0], t1v = tv[1] - tv[0], t2u = tu[2] - tu[0], t2v = tv[2] - tv[0];
+            // Texels per pixel along x and along y (the screen-to-texture map).
+            const float dudx = (t1u * e2y - t2u * e1y) / det, dvdx = (t1v * e2y - t2v * e1y) / det;
+            const float dudy = (t2u * e1x - t1u * e2x) / det, dvdy = (t2v * e1x - t1v * e2x) / det;
+            // The sum of the components bounds every measure of the step.
+            if (!(std::fabs(dudx) + std::fabs(dvdx) <= kLimit) || !(std::fabs(dudy) + std::fabs(dvdy) <= kLimit))
+                return false;
+        }
+        return true;
+    }
+
+    void applySampling(GpuTexture& t, const uint32_t* ss, bool levelZeroOnly) {
         const uint32_t mag = ss[static_cast<size_t>(GpuSamplerState::MagFilter)];
         const uint32_t min = ss[static_cast<size_t>(GpuSamplerState::MinFilter)];
         const uint32_t mip = ss[static_cast<size_t>(GpuSamplerState::MipFilter)];
         const uint32_t u = ss[static_cast<size_t>(GpuSamplerState::AddressU)];
         const uint32_t v = ss[static_cast<size_t>(GpuSamplerState::AddressV)];
-        const uint32_t key = mag | (min << 4) | (mip << 8) | (u << 12) | (v << 16);
+        const uint32_t key = mag | (min << 4) | (mip << 8) | (u << 12) | (v << 16) | (levelZeroOnly ? 1u << 20 : 0u);
         if (t.appliedSampling == key)
             return;
         t.appliedSampling = key;
         const bool linear = static_cast<GpuFilter>(min) == GpuFilter::Linear;
+        // The first level alone when it is the one the nearest-level filter
+        // would read.
         GLint minFilter = linear ? GL_LINEAR : GL_NEAREST;
-        if (static_cast<GpuFilter>(mip) == GpuFilter::Point)
+        if (static_cast<GpuFilter>(mip) == GpuFilter::Point && !levelZeroOnly)
             minFilter = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
         else if (static_cast<GpuFilter>(mip) == GpuFilter::Linear)
             minFilter = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;

@@ -161,6 +161,56 @@ TEST_F(GxOpenGl, TexelsArePointSampledAndCoverTheirPixelsExactly) {
     gx->freeTexture(t);
 }
 
+TEST_F(GxOpenGl, PicturesReadTheirOwnTexelsOneToOneAndTheirSmallerLevelsWhenShrunk) {
+    // A picture of one-pixel black and white squares: its second level is
+    // grey throughout.
+    std::vector<uint32_t> checks(64 * 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            checks[static_cast<size_t>(y * 64 + x)] = (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u;
+    tbxtest::writeFile("checks.png", tbxtest::makePng(checks, 64, 64, {tbxtest::PngKind::Rgb, 8, false}));
+    const gxTexture t = gx->loadTexture("checks.png");
+    ASSERT_NE(t, 0u);
+    const uint32_t blue = 0xFF0000FFu;
+    // Counts the pixels of the square at (x, y) that are not what want says.
+    auto wrongIn = [&](int x0, int y0, int side, auto want) {
+        int wrong = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                wrong += !near(pixel(x0 + x, y0 + y), want(x, y), 3);
+        return wrong;
+    };
+    auto checker = [&](int scale) {
+        return [&checks, scale](int x, int y) { return checks[static_cast<size_t>((y / scale) * 64 + x / scale)]; };
+    };
+    auto grey = [](int, int) { return 0xFF7F7F7Fu; };
+    const struct {
+        const char* name;
+        float side;     // drawn size of the 64-texel picture
+        bool shrunk;    // grey: the second level
+        int scale = 1;  // pixels per texel when not shrunk
+    } cases[] = {
+        {"one to one", 64, false},
+        {"twice the size", 128, false, 2},
+        {"half the size", 32, true},
+        {"two thirds of the size", 42.6667f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame(blue, {quad(t, gxBlendAlpha, 100, 100, c.side, c.side)});
+        const int side = c.shrunk ? static_cast<int>(c.side) - 1 : static_cast<int>(c.side);
+        if (c.shrunk)
+            EXPECT_EQ(wrongIn(100, 100, side, grey), 0);
+        else
+            EXPECT_EQ(wrongIn(100, 100, side, checker(c.scale)), 0);
+    }
+    // In one batch: one quad one to one and one shrunk, each as when alone.
+    frame(blue, {quad(t, gxBlendAlpha, 100, 100, 64, 64), quad(t, gxBlendAlpha, 300, 100, 32, 32)});
+    EXPECT_EQ(wrongIn(100, 100, 64, checker(1)), 0);
+    EXPECT_EQ(wrongIn(300, 100, 31, grey), 0);
+    gx->freeTexture(t);
+}
+
 TEST_F(GxOpenGl, ANearerQuadHidesAFartherOneDrawnAfterItExceptWhereItsTexelsAreClear) {
     // Left half opaque red, right half alpha 0.
     const gxTexture near = texture(2, 1, {0xFFFF0000u, 0x00FF0000u});
