@@ -6,6 +6,7 @@
 #include "game/world/bullets/CbulletObject.h"
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/items/CitemObject.h"
+#include "game/world/ship/CvanshipObject.h"
 #include "platform/input_keys.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/log_capture.h"
@@ -63,6 +64,10 @@ protected:
         r.background = world->background && world->background->loaded();
         for (; r.frames < limit; ++r.frames) {
             randomKeys(rng);
+            // The ship is kept alive: the stage is played through whatever
+            // the random keys run into.
+            if (world->ship && world->ship->invincible < 2)
+                world->ship->setInvincible(2);
             frame();
             size_t bullets = world->enemyBullets.count();
             world->enemies.forEach([&](CenemyObject* e) {
