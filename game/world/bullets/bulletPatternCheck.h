@@ -8,7 +8,8 @@
 // text before the library reads it, the pattern the library built is checked
 // element by element, and every number in it is bounded:
 //
-//  - the file: a regular file of 1 byte to 256 KB, elements nested at most
+//  - the file: a regular file of 1 byte to 256 KB without NUL bytes,
+//    elements nested at most
 //    64 deep, every bulletRef, actionRef and fireRef with a label;
 //  - the pattern: each element holds only what BulletML allows it (a fire
 //    ends with its one bullet or bulletRef; changeDirection, changeSpeed,
