@@ -51,6 +51,8 @@ TEST_F(BulletPattern, FilesAndPatternsThatCannotBeRunAreLoggedAndLeftOut) {
         {"an instruction inside an element", top("<?pi x?><vanish/>"), "neither an element"},
         {"a declaration the reader misreads", "<?xml version=\"1.standalone0\" ?><bulletml/>", "declaration"},
         {"an element name the reader cannot read", top("<\xecullet/>"), "name"},
+        {"a comment closed by its own dashes", "<!-->\n<bulletml><action label=\"top\"/></bulletml><!-- -->",
+         "comment"},
         {"an attribute without a value", "<bulletml><action label><vanish/></action></bulletml>", "attribute"},
         {"an unknown element", top("<jump/>"), ""},
         {"nesting too deep", "<bulletml>" + deep + "</bulletml>", "nested more than"},

@@ -32,14 +32,15 @@ using Name = BulletMLNode::Name;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// An element name as the library's XML reader reads one: an ASCII letter or
-// an underscore, then letters, digits and "_-.:".
+// A name of an element or an attribute as every XML reader reads it alike:
+// an ASCII letter or an underscore, then letters, digits and underscores
+// (all that BulletML's own names use).
 bool isName(const std::string& n) {
     auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
     if (n.empty() || !letter(n[0]))
         return false;
     for (char c : n)
-        if (!letter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.' && c != ':')
+        if (!letter(c) && !(c >= '0' && c <= '9'))
             return false;
     return true;
 }
@@ -114,7 +115,8 @@ bool readAttributes(const std::string& t, size_t& p, const std::string& tag, boo
 }
 
 // Walks the markup of the text as the library's XML reader will read it,
-// refusing what that reader cannot survive: comments are passed over; before
+// refusing what that reader cannot survive: comments (as XML has them) are
+// passed over; before
 // and after the elements a plain XML declaration and a DOCTYPE without an
 // internal subset may stand, nothing else; every element has a name the
 // reader reads, readable attributes, and is closed by its own end tag (the
@@ -127,9 +129,11 @@ bool screenText(const std::string& t, std::string& problem) {
     size_t i = 0;
     while ((i = t.find('<', i)) != std::string::npos) {
         if (t.compare(i, 4, "<!--") == 0) {
+            // Read as XML has it: no "--" inside, and not closed by its own
+            // dashes ("<!-->"), which the reader takes another way.
             const size_t end = t.find("-->", i + 4);
-            if (end == std::string::npos) {
-                problem = "a comment is not closed";
+            if (end == std::string::npos || t.find("-->", i + 2) != end || t.find("--", i + 4) != end) {
+                problem = "a comment cannot be read";
                 return false;
             }
             i = end + 3;
