@@ -43,6 +43,10 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:BulletMLParser\nleak:TiXml\nleak:BulletMLNode::setValue\nleak:calc\nleak:yyparse\n";
 }
 
+// Every input makes and frees bullets by the thousand: a smaller quarantine
+// of freed memory keeps the run within the fuzzers' memory limit.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=64"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzzing::MemoryFile file("bulletml");
     if (!file.fill(data, size))
