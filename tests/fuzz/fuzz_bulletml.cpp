@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -46,6 +47,14 @@ extern "C" const char* __lsan_default_suppressions() {
 // Every input makes and frees bullets by the thousand: a smaller quarantine
 // of freed memory keeps the run within the fuzzers' memory limit.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=64"; }
+
+// The library reports every number it cannot read on the standard output;
+// the fuzzer's own report goes to the standard error.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
+    (void)quiet;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzzing::MemoryFile file("bulletml");
