@@ -129,6 +129,8 @@ protected:
         EXPECT_EQ(l.after.comboTimer, 0);
         EXPECT_EQ(hud()->lives, l.after.lives);
         EXPECT_EQ(hud()->bombs, l.after.bombs);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(hud()->gauges[i]->srcY, 336 + 8 * std::min(l.saved.power[i] / 100, 3)) << "weapon " << i;
     }
 
     // The first frame of gaming and the frames of the intro after it.
@@ -198,6 +200,9 @@ protected:
         EXPECT_EQ(over.lives, 0);
         EXPECT_FALSE(over.ship);
         EXPECT_EQ(over.continues, continuesLeft);
+        const int32_t digitX[] = {428, 448, 468, 489};
+        ASSERT_NE(h->digitSprite, nullptr);
+        EXPECT_EQ(h->digitSprite->srcX, digitX[continuesLeft]) << "the menu shows the continues left";
 
         // Continue: one continue used, four lives, the score kept, and a
         // ship after 40 frames of play (the menu's closing holds the world).

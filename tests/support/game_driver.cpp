@@ -172,17 +172,28 @@ bool GameDriver::chooseFrom(int32_t item) {
     return frame();
 }
 
+bool GameDriver::canPause() const {
+    const CgameWorld& w = CgameWorld::instance();
+    const auto* hud = dynamic_cast<const CgamingUI*>(w.hud);
+    if (!inGaming() || !hud || w.stopped)
+        return false;
+    // The display reads the pause key in play: not in its intro or its
+    // sequences, not with a menu out, not while the stage-clear sequence or
+    // a dialogue holds the world (nor just before the darkening begins).
+    return !hud->introRunning && !hud->retryRunning && !hud->toTitleRunning &&
+           hud->pauseMenu->getState() == menuHidden && hud->continueMenu->getState() == menuHidden && !w.clearing &&
+           (w.clearCountdown == 0 || w.clearCountdown > 8) && !(w.dialogBox && w.dialogBox->active);
+}
+
 bool GameDriver::pauseAndChoose(int32_t item) {
-    auto* hud = dynamic_cast<CgamingUI*>(CgameWorld::instance().hud);
-    if (!inGaming() || !hud)
+    // Played on until the pause key can be taken; the keys the bot held are
+    // let go first.
+    if (!playUntil([this] { return canPause(); }, 60 * 60 * 5))
         return false;
-    // The pause key is read only after the intro and while both menus are
-    // hidden; the keys the bot held are let go first.
     bot.release(harness.input);
-    if (!frame())
+    if (!frame() || !canPause())
         return false;
-    if (!runUntil([hud] { return !hud->introRunning; }, 60))
-        return false;
+    auto* hud = static_cast<CgamingUI*>(CgameWorld::instance().hud);
     if (!tap(plat::DIK_ESCAPE) || !runUntil([hud] { return hud->pauseMenu->getState() == menuShown; }, 40))
         return false;
     return chooseFrom(item);

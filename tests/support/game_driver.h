@@ -77,7 +77,10 @@ public:
     // Play until the condition holds, at most limit frames.
     bool playUntil(const std::function<bool()>& done, int32_t limit);
 
-    // The pause menu opened and item taken (0 resume, 1 retry, 2 back to
+    // Whether the pause key would open the pause menu in the next frame.
+    bool canPause() const;
+    // Played on until the pause key can be taken, then the pause menu
+    // opened and item taken (0 resume, 1 retry, 2 back to
     // the title); returns after the frame of the confirm key.
     bool pauseAndChoose(int32_t item);
     // The continue menu, shown: item taken (0 continue, 1 retry, 2 back to
