@@ -133,7 +133,8 @@ protected:
             EXPECT_EQ(hud()->gauges[i]->srcY, 336 + 8 * std::min(l.saved.power[i] / 100, 3)) << "weapon " << i;
     }
 
-    // The first frame of gaming and the frames of the intro after it.
+    // The first frame of gaming and the frames of the intro and the ship's
+    // entry after it (all that the player's keys and chance cannot change).
     GameStart gameStart() {
         GameStart s;
         CgameWorld& w = world();
@@ -144,7 +145,7 @@ protected:
         s.patterns = w.bulletPatterns.size();
         s.moves = w.movePrototypes.size();
         s.ticks = w.timeline.ticks.size();
-        for (int i = 0; i < 120; ++i) {
+        for (int i = 0; i < 60; ++i) {
             const CvanshipObject* ship = w.ship;
             s.frames.push_back("frame " + std::to_string(w.frame) + " tick " + std::to_string(w.tick) + " field alpha " +
                                std::to_string(static_cast<int>(w.playFieldSprite->quad.v[0].colour >> 24)) + " ship " +
@@ -235,7 +236,7 @@ protected:
         EXPECT_TRUE(h->retryRunning);
         ASSERT_TRUE(driver.runUntil([&] { return !h->retryRunning; }, 200));
         const PlayerState p = PlayerState::of(w);
-        EXPECT_EQ(w.stage, 2);
+        ASSERT_EQ(w.stage, 2) << "the retry was taken in stage 2";
         ASSERT_TRUE(p.ship);
         EXPECT_TRUE(sameCheckpoint(p.asCheckpoint(), atStart))
             << describe(p.asCheckpoint()) << " after the retry, " << describe(atStart) << " at the stage's start";
