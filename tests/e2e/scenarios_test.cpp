@@ -241,13 +241,16 @@ TEST_F(Scenario, TheSkipKeyEndsTheStageOnTheFramesOfTheClearSequence) {
         int32_t stage;
         int32_t between;
         int32_t overlay;
+        int32_t picture; // the between-stage picture's alpha (-1: none yet)
     };
     const Due table[] = {
-        {0, 0, false, 1, 0, 0},      {1, 119, false, 1, 0, 0},     {40, 80, false, 1, 0, 0},
-        {80, 40, false, 1, 0, 0},    {119, 1, false, 1, 0, 0},     {120, 0, true, 1, 0, 0},
-        {121, 0, true, 1, 0, 4},     {183, 0, true, 1, 0, 252},    {184, 0, true, 2, 230, 255},
-        {333, 0, true, 2, 81, 255},  {334, 0, true, 2, 80, 255},   {414, 0, true, 2, 0, 255},
-        {415, 0, true, 2, 0, 251},   {477, 0, true, 2, 0, 3},      {478, 0, false, 2, 0, 0},
+        {0, 0, false, 1, 0, 0, -1},      {1, 119, false, 1, 0, 0, -1},    {40, 80, false, 1, 0, 0, -1},
+        {80, 40, false, 1, 0, 0, -1},    {119, 1, false, 1, 0, 0, -1},    {120, 0, true, 1, 0, 0, -1},
+        {121, 0, true, 1, 0, 4, -1},     {183, 0, true, 1, 0, 252, -1},   {184, 0, true, 2, 230, 255, 0},
+        {214, 0, true, 2, 200, 255, 0},  {215, 0, true, 2, 199, 255, 2},  {333, 0, true, 2, 81, 255, 238},
+        {334, 0, true, 2, 80, 255, 255}, {384, 0, true, 2, 30, 255, 255}, {385, 0, true, 2, 29, 255, 232},
+        {413, 0, true, 2, 1, 255, 8},    {414, 0, true, 2, 0, 255, 0},    {415, 0, true, 2, 0, 251, 0},
+        {477, 0, true, 2, 0, 3, 0},      {478, 0, false, 2, 0, 0, 0},
     };
     size_t next = 0;
     int32_t comboAtPicture = -1;
@@ -303,9 +306,13 @@ TEST_F(Scenario, TheSkipKeyEndsTheStageOnTheFramesOfTheClearSequence) {
             EXPECT_EQ(w.stage, d.stage);
             EXPECT_EQ(w.betweenCountdown, d.between);
             EXPECT_EQ(overlay(), d.overlay);
+            EXPECT_EQ(alphaOf(w.betweenSprite), d.picture);
+            // Drawn over the play field while its countdown runs.
+            EXPECT_EQ(countQuadsAt(harness.quads(), 176.0f, 44.0f, 448.0f, 512.0f), d.between != 0 ? 1 : 0);
         }
     }
     EXPECT_EQ(next, std::size(table));
+    EXPECT_NE(w.betweenTexture, 0u) << "stage 1's between-stage picture";
     EXPECT_EQ(comboAtPicture, 1) << "the ship's shots killed the enemy in the darkening";
     EXPECT_EQ(w.clearCountdown, 0) << "the skip key during the picture did nothing";
 }
