@@ -6,14 +6,15 @@
 // step runs whole frames of the real program (GameHarness::frame) and tells
 // whether it got where it was going within its frame limit; an observer may
 // look at the game after every frame that any step runs.
+#include "game/frontend/CgameApp.h"
 #include "game/world/worldTypes.h"
 #include "tests/support/bot_player.h"
 #include "tests/support/game_harness.h"
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
-class CgameApp;
 class CgameWorld;
 
 namespace tbxtest {
@@ -56,7 +57,9 @@ public:
     bool tap(uint8_t key);
 
     template <class T>
-    T* state() const;
+    T* state() const {
+        return app ? dynamic_cast<T*>(app->currentState) : nullptr;
+    }
     bool inLogo() const;
     bool inTitle() const;
     bool inSelect() const;
@@ -106,10 +109,3 @@ private:
 };
 
 } // namespace tbxtest
-
-#include "game/frontend/CgameApp.h"
-
-template <class T>
-T* tbxtest::GameDriver::state() const {
-    return app ? dynamic_cast<T*>(app->currentState) : nullptr;
-}
