@@ -6,6 +6,8 @@
 // then, taps the shot key for burst after burst, and bombs when a bullet is
 // about to hit. Outside play (no ship, or the ship still entering) it lets go
 // of the direction keys. Its own generator keeps the game's unchanged.
+// A reckless bot does the opposite: it flies into the nearest bullet and
+// neither shoots nor bombs, for tests that want the ship's lives lost.
 #include <cstdint>
 
 class CgameWorld;
@@ -27,6 +29,7 @@ public:
 
     bool bombs = true; // bombs when a hit is near
     bool shoots = true;
+    bool reckless = false;
     int32_t bombsUsed = 0;
     int32_t frames = 0;
 
@@ -36,6 +39,8 @@ private:
     // The nearest approach of any bullet to the ship moved by (mx, my) a
     // frame, over the next few frames.
     float danger(const CgameWorld& world, float mx, float my) const;
+    // The nearest approach of any bullet at all, wherever it is.
+    float nearestBullet(const CgameWorld& world, float mx, float my) const;
 
     uint32_t state_;
     float targetX_ = 224.0f;

@@ -193,6 +193,9 @@ const Singleton kSingletons[] = {
     {"the resource packs", packsLeft, detachPacks},
     {"the engine", deviceLeft, releaseDevice},
     {"the window system", windowsLeft, plat::resetWindowSystem},
+    // The C runtime's generator, which BulletML patterns draw their $rand
+    // from (as Lua's math.random does): seeded as at the program's start.
+    {"the C runtime's random generator", nullptr, [] { std::srand(1); }},
     {"the log file", nullptr, logClose},
 };
 
