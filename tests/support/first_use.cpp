@@ -248,9 +248,6 @@ void resetSeams() {
     if (plat::trayShown())
         plat::trayDelete(nullptr);
     logSetHook(nullptr, nullptr);
-    // The C library's generator, which the BulletML runner and Lua's math
-    // library draw from, back to the state it has at program start.
-    std::srand(1);
 }
 
 } // namespace tbxtest
