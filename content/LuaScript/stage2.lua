@@ -306,7 +306,7 @@ function portal()
   setTick(7630)
   beginDialog()
 
-  local boss = spawn(7640, DRAW.boss, 0, MOVE.bossEnter, 224, -60, 4000, 80000, DRAW.explosionBoss,
+  local boss = spawn(7640, DRAW.boss, 0, MOVE.bossEnter, 224, -60, 3600, 80000, DRAW.explosionBoss,
                      ITEM.gold2000, 10)
   setEnemyDieEvent(boss, DIE_ITEMS, ITEM.bigPower, 2)
   setEnemyDieEvent(boss, DIE_ITEMS, ITEM.bomb, 1)
@@ -320,7 +320,7 @@ function portal()
   fire(7960, boss, PATTERN.bossNeedles, 0.5, DRAW.needleCyan, 100, 40, 10, 160)
   -- Then: the fountain and the wheel.
   fire(9500, boss, PATTERN.bossFountain, 0.6, DRAW.roundOrange, 0, 20, 9, 190)
-  fire(9600, boss, PATTERN.bossLattice, 0.6, DRAW.starCyan, 0, 30, 8, 220)
+  fire(9600, boss, PATTERN.bossLattice, 0.6, DRAW.roundCyan, 0, 30, 8, 220)
   -- Last: it swings across the field in spirals.
   moveTo(11300, boss, MOVE.bossFury)
   fire(11320, boss, PATTERN.bossStorm, 0.6, DRAW.riceMagenta, 0, 30, 0, 280)
