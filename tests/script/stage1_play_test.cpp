@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
@@ -60,6 +61,7 @@ protected:
     PlayRecord play(uint32_t seed, int limit) {
         PlayRecord r;
         std::mt19937 rng(seed);
+        std::srand(seed); // the patterns' random numbers, whatever ran before
         enterGaming();
         r.background = world->background && world->background->loaded();
         for (; r.frames < limit; ++r.frames) {

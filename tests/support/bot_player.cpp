@@ -85,6 +85,22 @@ void BotPlayer::step(const CgameWorld& world, plat::ScriptedInput& input) {
         targetX_ = 40.0f + unit() * 368.0f;
         targetY_ = 420.0f + unit() * 140.0f;
         targetFrames_ = 60 + static_cast<int32_t>(unit() * 120.0f);
+        aimOffset_ = (unit() - 0.5f) * 48.0f;
+    }
+    if (aims) {
+        const CenemyObject* mark = world.boss;
+        if (!mark) {
+            float nearest = 1e9f;
+            world.enemies.forEach([&](const CenemyObject* e) {
+                const float dx = std::fabs(static_cast<float>(e->x - ship->x));
+                if (e->y > 0.0 && e->y < ship->y - 80.0 && e->x > 0.0 && e->x < 448.0 && dx < nearest) {
+                    nearest = dx;
+                    mark = e;
+                }
+            });
+        }
+        if (mark)
+            targetX_ = std::min(420.0f, std::max(28.0f, static_cast<float>(mark->x) + aimOffset_));
     }
     const float step = ship->shipSpeed > 0.0f ? ship->shipSpeed : 2.5f;
     float bestScore = -1e9f;
@@ -100,7 +116,9 @@ void BotPlayer::step(const CgameWorld& world, plat::ScriptedInput& input) {
             const float d = nearestBullet(world, mx, my);
             score = d < 1e8f ? -d : -std::hypot(tx, ty);
         } else {
-            score = std::min(danger(world, mx, my), 60.0f) * 4.0f - std::hypot(tx, ty) * 0.05f;
+            // An aiming bot keeps to its column more keenly: it wants to hit.
+            const float pull = aims ? std::fabs(tx) * 0.25f + std::fabs(ty) * 0.05f : std::hypot(tx, ty) * 0.05f;
+            score = std::min(danger(world, mx, my), 60.0f) * 4.0f - pull;
         }
         if (score > bestScore) {
             bestScore = score;
