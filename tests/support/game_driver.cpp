@@ -10,7 +10,7 @@
 #include "game/frontend/states/CgameStateLogo.h"
 #include "game/frontend/states/CgameStateSelectChar.h"
 #include "game/frontend/states/CgameStateTitle.h"
-#include "game/script/CdialogBox.h"
+#include "game/script/presentation/CdialogBox.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/ship/CvanshipObject.h"
 #include "platform/input_keys.h"
