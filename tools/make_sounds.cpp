@@ -1,5 +1,5 @@
 // Writes the game's own effect sounds (WAV), the title music and the music of
-// stage 1 (MP3) into a content folder: make_sounds <content folder>.
+// stages 1 and 2 (MP3) into a content folder: make_sounds <content folder>.
 // Everything is synthesised here from simple waves and noise, the same bytes
 // on every run.
 #include "platform/sound_writer.h"
@@ -308,6 +308,213 @@ std::vector<float> music() {
 
 } // namespace stage1
 
+// The music of stage 2: 72 bars at 140 beats a minute (about 123 seconds) in
+// D minor, harder and darker than stage 1's: an intro on a pulsing bass, a
+// theme, a second theme an octave up, a half-time breakdown with a pad, the
+// theme again and a turn that leads back to the intro, so that the piece
+// loops cleanly. Four-on-the-floor kick, snare, a metallic clank on the
+// off-beats, a sixteenth-note bass, an arpeggio with an echo on the right, and
+// a lead that glides between its notes.
+namespace stage2 {
+
+constexpr double kBeat = 60.0 / 140.0;
+constexpr double kStep = kBeat / 4.0; // a sixteenth
+constexpr int kBars = 72;
+
+enum Chord { Dm, Bb, C, A, Gm, F };
+constexpr int kTriad[6][3] = {{62, 65, 69}, {58, 62, 65}, {60, 64, 67}, {61, 64, 69}, {62, 67, 70}, {60, 65, 69}};
+constexpr int kRoot[6] = {38, 34, 36, 33, 43, 41};
+// Scale-degree shift of each chord in D natural minor (D E F G A Bb C).
+constexpr int kDegree[6] = {0, -2, -1, 4, 3, 2};
+
+enum Section { Intro, ThemeA, ThemeB, Breakdown, ThemeAgain, Turn };
+
+Section sectionOf(int bar) {
+    if (bar < 8)
+        return Intro;
+    if (bar < 24)
+        return ThemeA;
+    if (bar < 40)
+        return ThemeB;
+    if (bar < 56)
+        return Breakdown;
+    if (bar < 64)
+        return ThemeAgain;
+    return Turn;
+}
+
+Chord chordOf(int bar) {
+    static const Chord intro[8] = {Dm, Dm, Dm, Dm, Bb, Bb, C, A};
+    static const Chord themeA[16] = {Dm, Dm, Bb, C, Dm, Dm, Gm, A, Dm, Dm, Bb, C, Gm, A, Dm, Dm};
+    static const Chord themeB[16] = {Gm, Gm, Dm, Dm, Bb, C, Dm, Dm, Gm, Gm, Dm, Dm, Bb, C, A, A};
+    static const Chord breakdown[16] = {F, F, C, C, Dm, Dm, Bb, A, F, F, C, C, Gm, Gm, A, A};
+    static const Chord again[8] = {Dm, Dm, Bb, C, Gm, A, Dm, Dm};
+    static const Chord turn[8] = {Bb, C, Dm, Dm, Bb, C, A, A};
+    switch (sectionOf(bar)) {
+    case Intro: return intro[bar];
+    case ThemeA: return themeA[bar - 8];
+    case ThemeB: return themeB[bar - 24];
+    case Breakdown: return breakdown[bar - 40];
+    case ThemeAgain: return again[bar - 56];
+    default: return turn[bar - 64];
+    }
+}
+
+// The lead's phrases, two bars of eighths each, in scale degrees from the
+// bar's chord (kRest: silent).
+constexpr int kRest = -99;
+constexpr int kPhraseA1[16] = {0, kRest, 0, 1, 2, kRest, 4, kRest, 3, 2, 1, kRest, 2, kRest, kRest, kRest};
+constexpr int kPhraseA2[16] = {4, kRest, 4, 5, 4, 2, 1, 2, 0, kRest, kRest, kRest, -1, kRest, 0, kRest};
+constexpr int kPhraseB[16] = {7, kRest, 6, 4, kRest, 4, 5, 6, 7, kRest, 9, kRest, 7, kRest, kRest, kRest};
+constexpr int kPhraseC[16] = {4, kRest, kRest, kRest, kRest, kRest, 3, kRest, 2, kRest, kRest, kRest, 1, kRest,
+                              kRest, kRest};
+constexpr int kPhraseTurn[16] = {0, 1, 2, 4, 2, 1, 0, 1, 2, 4, 5, 7, 5, 4, 2, kRest};
+
+// The MIDI note of a scale degree from D4, a raised C under the A chord.
+int scaleNote(int degree, Chord chord) {
+    static const int steps[7] = {0, 2, 3, 5, 7, 8, 10};
+    const int octave = degree >= 0 ? degree / 7 : -((-degree + 6) / 7);
+    const int d = degree - octave * 7;
+    int note = 62 + 12 * octave + steps[d];
+    if (chord == A && note % 12 == 0)
+        ++note;
+    return note;
+}
+
+// The lead's note in an eighth (0 to 575), or 0 for none.
+int leadNote(int eighth) {
+    const int bar = eighth / 8;
+    const Section section = sectionOf(bar);
+    if (section == Intro)
+        return 0;
+    const bool second = (bar / 2) % 2 == 1;
+    const int* phrase = second ? kPhraseA2 : kPhraseA1;
+    int octave = 0;
+    if (section == ThemeB) {
+        // The high phrase, answered by the theme's second phrase an octave up.
+        phrase = second ? kPhraseA2 : kPhraseB;
+        octave = second ? 7 : 0;
+    } else if (section == Breakdown) {
+        phrase = kPhraseC;
+        octave = 7;
+    } else if (section == Turn) {
+        phrase = kPhraseTurn;
+    }
+    const int degree = phrase[eighth % 16];
+    if (degree == kRest)
+        return 0;
+    const Chord chord = chordOf(bar);
+    return scaleNote(degree + kDegree[chord] + octave, chord);
+}
+
+// A pulse wave of the duty cycle, its mean taken out.
+double pulse(double phase, double duty) { return (std::fmod(phase, 1.0) < duty ? 1.0 : -1.0) - (2.0 * duty - 1.0); }
+double saw(double phase) { return 2.0 * std::fmod(phase, 1.0) - 1.0; }
+
+std::vector<float> music() {
+    using stage1::envelope;
+    const double seconds = kBars * 16 * kStep;
+    const int n = static_cast<int>(seconds * kMusicRate);
+    std::vector<float> out(static_cast<size_t>(n) * 2);
+    // The arpeggio's echo, three sixteenths later on the right.
+    const size_t echo = static_cast<size_t>(3 * kStep * kMusicRate);
+    std::vector<float> arpTrack(static_cast<size_t>(n), 0.0f);
+    Noise noise;
+    double bassPhase = 0.0, arpPhase = 0.0, leadPhase = 0.0, kickPhase = 0.0, clankA = 0.0, clankB = 0.0;
+    double padPhase[3] = {0.0, 0.0, 0.0};
+    double bassLow = 0.0, leadLow = 0.0, hatLow = 0.0, leadHz = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kMusicRate;
+        const int step = std::min(kBars * 16 - 1, static_cast<int>(t / kStep));
+        const double inStep = t - step * kStep;
+        const int bar = step / 16;
+        const int inBar = step % 16;
+        const Section section = sectionOf(bar);
+        const Chord chord = chordOf(bar);
+        const bool half = section == Breakdown;
+        const bool sparse = section == Intro && bar < 4;
+
+        // Drums: the kick on every beat (on 1 and 3 only in the breakdown, and a
+        // push before the bar in its last bars), the snare on 2 and 4 with a
+        // roll at every eighth bar's end, hats on the off-beat eighths and a
+        // metallic clank on two off-beat sixteenths.
+        double drums = 0.0;
+        const bool kick = half ? (inBar == 0 || inBar == 8 || (bar % 4 == 3 && inBar == 14)) : inBar % 4 == 0;
+        if (kick) {
+            kickPhase += (42.0 + 120.0 * std::exp(-inStep * 34.0)) / kMusicRate;
+            drums += 0.45 * std::sin(2.0 * kPi * kickPhase) * envelope(inStep, kStep, 0.001, 16.0, 0.0);
+        } else {
+            kickPhase = 0.0;
+        }
+        const double white = noise.next();
+        const bool snare = !sparse && (half ? inBar == 8 : (inBar == 4 || inBar == 12 || (bar % 8 == 7 && inBar >= 12)));
+        if (snare) {
+            const double body = 0.24 * white + 0.1 * std::sin(2.0 * kPi * 210.0 * inStep);
+            drums += body * envelope(inStep, kStep, 0.001, 22.0, 0.0);
+        }
+        hatLow += 0.4 * (white - hatLow);
+        if (!sparse && inBar % 4 == 2)
+            drums += 0.08 * (white - hatLow) * envelope(inStep, kStep, 0.0005, 60.0, 0.0);
+        if (!sparse && !half && (inBar == 3 || inBar == 11)) {
+            clankA += 1230.0 / kMusicRate;
+            clankB += 1735.0 / kMusicRate;
+            drums += 0.06 * square(clankA) * square(clankB) * envelope(inStep, kStep, 0.0005, 45.0, 0.0);
+        }
+
+        // Bass: sixteenths on the root, an octave up on some, through a low pass.
+        static const int octaveUp[16] = {0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0, 0, 1, 1, 0};
+        const int bassNote = kRoot[chord] + (octaveUp[inBar] ? 12 : 0);
+        bassPhase += midi(bassNote) / kMusicRate;
+        bassLow += 0.09 * (pulse(bassPhase, 0.25) - bassLow);
+        const double bassLevel = half ? 0.2 : 0.3;
+        const double bass = bassLevel * bassLow * envelope(inStep, kStep * 0.9, 0.002, 9.0, 0.5);
+
+        // Arpeggio: a thin pulse up and down the triad, two octaves.
+        static const int arpOrder[8] = {0, 1, 2, 1, 2, 0, 1, 2};
+        double arp = 0.0;
+        if (section != Intro || bar >= 4) {
+            const int arpNote = kTriad[chord][arpOrder[inBar % 8]] + ((inBar / 4) % 2 == 1 ? 12 : 0);
+            arpPhase += midi(arpNote) / kMusicRate;
+            arp = 0.05 * pulse(arpPhase, 0.125) * envelope(inStep, kStep * 0.85, 0.001, 16.0, 0.15);
+        }
+        arpTrack[static_cast<size_t>(i)] = static_cast<float>(arp);
+        const double arpEcho = static_cast<size_t>(i) >= echo ? arpTrack[static_cast<size_t>(i) - echo] : 0.0;
+
+        // Pad: the triad held through the bar in the breakdown and the turn.
+        double pad = 0.0;
+        if (section == Breakdown || section == Turn) {
+            const double inBarTime = t - bar * 16 * kStep;
+            for (int k = 0; k < 3; ++k) {
+                padPhase[k] += midi(kTriad[chord][k] - 12) * (1.0 + 0.002 * k) / kMusicRate;
+                pad += saw(padPhase[k]);
+            }
+            pad *= 0.03 * envelope(inBarTime, 16 * kStep, 0.3, 0.0, 1.0);
+        }
+
+        // Lead: a filtered saw that glides into each note.
+        double lead = 0.0;
+        const int eighth = step / 2;
+        const double inEighth = t - eighth * 2 * kStep;
+        const int note = leadNote(eighth);
+        if (note != 0) {
+            const double target = midi(note);
+            leadHz = leadHz <= 0.0 ? target : leadHz + (target - leadHz) * 0.0025;
+            const double vibrato = 1.0 + 0.005 * std::sin(2.0 * kPi * 6.0 * inEighth) * std::fmin(1.0, inEighth * 5.0);
+            leadPhase += leadHz * vibrato / kMusicRate;
+            leadLow += 0.25 * (0.6 * saw(leadPhase) + 0.4 * pulse(leadPhase, 0.5) - leadLow);
+            lead = 0.14 * leadLow * envelope(inEighth, 2 * kStep * 0.95, 0.004, 2.5, 0.65);
+        }
+
+        const double left = drums + bass + 0.9 * arp + 0.3 * arpEcho + pad + 0.85 * lead;
+        const double right = drums + bass + 0.6 * arp + 0.7 * arpEcho + pad + 0.75 * lead;
+        out[2 * static_cast<size_t>(i)] = static_cast<float>(std::tanh(1.25 * left) * 0.85);
+        out[2 * static_cast<size_t>(i) + 1] = static_cast<float>(std::tanh(1.25 * right) * 0.85);
+    }
+    return out;
+}
+
+} // namespace stage2
+
 struct Output {
     const char* name;
     std::function<std::vector<float>()> make;
@@ -366,6 +573,7 @@ int main(int argc, char** argv) {
     const Output pieces[] = {
         {"bgm/title.MP3", titleMusic},
         {"bgm/stage1.MP3", stage1::music},
+        {"bgm/stage2.MP3", stage2::music},
     };
     for (const Output& m : pieces) {
         const std::string path = (top / m.name).string();

@@ -291,13 +291,18 @@ function portal()
   setEnemyDieEvent(boss, DIE_CLEAR, 0, 0)
   setEnemyAssHp(boss)
   moveTo(7330, boss, MOVE.bossSway)
-  fire(7340, boss, PATTERN.bossFan, 0.3, DRAW.largeRed, 0, 40, 0, 150)
-  fire(7420, boss, PATTERN.bossSpiral, 0.3, DRAW.ringRed, 0, 20, 0, 240)
-  fire(7600, boss, PATTERN.bossRain, 0.4, DRAW.starYellow, 0, 50, 0, 220)
-  -- Its second wind: needles from both claws.
-  fire(8400, boss, PATTERN.aimed, 0.8, DRAW.needleRed, -80, 40, 0, 70)
-  fire(8435, boss, PATTERN.aimed, 0.8, DRAW.needleRed, 80, 40, 0, 70)
-  fire(9000, boss, PATTERN.spiral, 0.8, DRAW.orbPurple, 0, 30, 0, 300)
+  -- Its first attack: sweeping fans, the rose and the bursting drops, for about twenty
+  -- seconds.
+  fire(7340, boss, PATTERN.bossFan, 0.3, DRAW.largeRed, 0, 40, 8, 150)
+  fire(7420, boss, PATTERN.bossSpiral, 0.3, DRAW.ringRed, 0, 20, 5, 240)
+  fire(7600, boss, PATTERN.bossRain, 0.4, DRAW.starYellow, 0, 50, 4, 220)
+  -- Its second wind: needles from each claw in turn between the drops.
+  fire(8460, boss, PATTERN.aimed, 0.5, DRAW.needleRed, -80, 40, 10, 120)
+  fire(8520, boss, PATTERN.aimed, 0.5, DRAW.needleRed, 80, 40, 10, 120)
+  fire(8560, boss, PATTERN.bossRain, 0.5, DRAW.starYellow, 0, 50, 5, 240)
+  -- Last: slow orbs turning out of its hull, and the fans again.
+  fire(9800, boss, PATTERN.spiral, 0.4, DRAW.orbPurple, 0, 30, 0, 360)
+  fire(9900, boss, PATTERN.bossFan, 0.4, DRAW.largeRed, 0, 40, 0, 180)
 
   -- Three minutes: the flagship withdraws and the channel is open.
   glide(10680, boss, 0, -0.5, 0, -0.05)

@@ -10,8 +10,8 @@
 #include "game/frontend/states/CgameStateLogo.h"
 #include "game/frontend/states/CgameStateSelectChar.h"
 #include "game/frontend/states/CgameStateTitle.h"
-#include "game/world/CsoundBank.h"
-#include "game/world/CuiTextures.h"
+#include "game/world/resources/CsoundBank.h"
+#include "game/world/resources/CuiTextures.h"
 
 namespace {
 CgameApp* g_app = nullptr;

@@ -10,9 +10,9 @@
 #include "game/frontend/menus/CgamingMenu.h"
 #include "game/frontend/uiSprite.h"
 #include "game/world/CgameWorld.h"
-#include "game/world/CsoundBank.h"
-#include "game/world/CuiTextures.h"
-#include "game/world/keyMap.h"
+#include "game/world/resources/CsoundBank.h"
+#include "game/world/resources/CuiTextures.h"
+#include "game/world/resources/keyMap.h"
 
 #include <cstdio>
 #include <cstring>

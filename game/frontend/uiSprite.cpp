@@ -2,7 +2,7 @@
 #include "game/frontend/uiSprite.h"
 
 #include "engine/Csprite.h"
-#include "game/world/CuiTextures.h"
+#include "game/world/resources/CuiTextures.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #include "game/script/CscriptTimeline.h"
 
-#include "game/script/CdialogBox.h"
+#include "game/script/presentation/CdialogBox.h"
 #include "game/world/CgameWorld.h"
-#include "game/world/CsoundBank.h"
+#include "game/world/resources/CsoundBank.h"
 
 #include <cstring>
 

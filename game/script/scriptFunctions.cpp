@@ -2,7 +2,7 @@
 // table that binds each to its holder in registration order.
 #include "game/script/scriptFunctions.h"
 
-#include "game/script/CdialogBox.h"
+#include "game/script/presentation/CdialogBox.h"
 #include "game/script/CscriptTimeline.h"
 #include "game/script/scriptBinding.h"
 #include "game/world/CgameWorld.h"

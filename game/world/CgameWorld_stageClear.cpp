@@ -5,7 +5,7 @@
 #include "game/world/CgameWorld.h"
 
 #include "engine/Csprite.h"
-#include "game/world/keyMap.h"
+#include "game/world/resources/keyMap.h"
 #include "game/world/ship/CvanshipObject.h"
 
 #include <cstdio>

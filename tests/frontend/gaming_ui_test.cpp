@@ -8,7 +8,7 @@
 #include "game/frontend/menus/CgamingMenu.h"
 #include "game/frontend/states/CgameStateTitle.h"
 #include "game/world/CgameWorld.h"
-#include "game/world/CuiTextures.h"
+#include "game/world/resources/CuiTextures.h"
 #include "platform/input_keys.h"
 #include "tests/support/front_fixture.h"
 

@@ -18,7 +18,7 @@
 #include "game/frontend/states/CgameStateSelectChar.h"
 #include "game/frontend/states/CgameStateTitle.h"
 #include "game/world/CgameWorld.h"
-#include "game/world/CsoundBank.h"
+#include "game/world/resources/CsoundBank.h"
 #include "platform/gpu.h"
 #include "platform/gpu_record.h"
 #include "platform/input_keys.h"

@@ -12,7 +12,7 @@
 #include "engine/CgxDX9.h"
 #include "engine/VorloDevice.h"
 #include "game/frontend/CgameApp.h"
-#include "game/script/CdialogBox.h"
+#include "game/script/presentation/CdialogBox.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/objects/objectPools.h"
 #include "platform/gpu.h"

@@ -4,7 +4,7 @@
 // refused (with its log line, and nothing drawn).
 #include "engine/CgxDX9.h"
 #include "engine/CtextureCache.h"
-#include "game/script/Cbackground.h"
+#include "game/script/presentation/Cbackground.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scratch.h"

@@ -3,7 +3,7 @@
 // the recording tick and the Lua globals that outlive a load; the failures
 // that end only the script code that was running, each logged once; and the
 // Lua stack, which no load leaves deeper.
-#include "game/script/CdialogBox.h"
+#include "game/script/presentation/CdialogBox.h"
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/ship/CvanshipObject.h"
 #include "tests/script/script_fixture.h"

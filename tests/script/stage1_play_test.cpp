@@ -2,16 +2,18 @@
 // player's keys drawn from a seeded random source, for its whole length:
 // every definition it declares loads, its enemies appear and fire, the
 // flagship comes, and the stage ends into stage 2.
-#include "game/script/Cbackground.h"
+#include "game/script/presentation/Cbackground.h"
 #include "game/world/bullets/CbulletObject.h"
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/items/CitemObject.h"
+#include "game/world/ship/CvanshipObject.h"
 #include "platform/input_keys.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
@@ -59,10 +61,15 @@ protected:
     PlayRecord play(uint32_t seed, int limit) {
         PlayRecord r;
         std::mt19937 rng(seed);
+        std::srand(seed); // the patterns' random numbers, whatever ran before
         enterGaming();
         r.background = world->background && world->background->loaded();
         for (; r.frames < limit; ++r.frames) {
             randomKeys(rng);
+            // The ship is kept alive: the stage is played through whatever
+            // the random keys run into.
+            if (world->ship && world->ship->invincible < 2)
+                world->ship->setInvincible(2);
             frame();
             size_t bullets = world->enemyBullets.count();
             world->enemies.forEach([&](CenemyObject* e) {

@@ -5,9 +5,9 @@
 #include "engine/Csprite.h"
 #include "game/frontend/CgamingUI.h"
 #include "game/script/CscriptTimeline.h"
-#include "game/script/CstageTitle.h"
+#include "game/script/presentation/CstageTitle.h"
 #include "game/world/CgameWorld.h"
-#include "game/world/CuiTextures.h"
+#include "game/world/resources/CuiTextures.h"
 #include "tests/support/front_fixture.h"
 
 #include <gtest/gtest.h>

@@ -64,6 +64,16 @@ float BotPlayer::danger(const CgameWorld& world, float mx, float my) const {
     return best;
 }
 
+float BotPlayer::nearestBullet(const CgameWorld& world, float mx, float my) const {
+    const CvanshipObject* ship = world.ship;
+    const float sx = static_cast<float>(ship->x), sy = static_cast<float>(ship->y);
+    float best = 1e9f;
+    auto look = [&](const CbulletObject* b) { best = std::min(best, nearest(b, sx, sy, mx, my)); };
+    world.enemyBullets.forEach(look);
+    world.enemies.forEach([&](const CenemyObject* e) { e->bullets.forEach(look); });
+    return best;
+}
+
 void BotPlayer::step(const CgameWorld& world, plat::ScriptedInput& input) {
     ++frames;
     release(input);
@@ -75,6 +85,22 @@ void BotPlayer::step(const CgameWorld& world, plat::ScriptedInput& input) {
         targetX_ = 40.0f + unit() * 368.0f;
         targetY_ = 420.0f + unit() * 140.0f;
         targetFrames_ = 60 + static_cast<int32_t>(unit() * 120.0f);
+        aimOffset_ = (unit() - 0.5f) * 48.0f;
+    }
+    if (aims) {
+        const CenemyObject* mark = world.boss;
+        if (!mark) {
+            float nearest = 1e9f;
+            world.enemies.forEach([&](const CenemyObject* e) {
+                const float dx = std::fabs(static_cast<float>(e->x - ship->x));
+                if (e->y > 0.0 && e->y < ship->y - 80.0 && e->x > 0.0 && e->x < 448.0 && dx < nearest) {
+                    nearest = dx;
+                    mark = e;
+                }
+            });
+        }
+        if (mark)
+            targetX_ = std::min(420.0f, std::max(28.0f, static_cast<float>(mark->x) + aimOffset_));
     }
     const float step = ship->shipSpeed > 0.0f ? ship->shipSpeed : 2.5f;
     float bestScore = -1e9f;
@@ -82,10 +108,18 @@ void BotPlayer::step(const CgameWorld& world, plat::ScriptedInput& input) {
     for (const Move& m : kMoves) {
         const float diag = m.dx != 0 && m.dy != 0 ? 0.7f : 1.0f;
         const float mx = static_cast<float>(m.dx) * step * diag, my = static_cast<float>(m.dy) * step * diag;
-        const float d = std::min(danger(world, mx, my), 60.0f);
         const float tx = targetX_ - static_cast<float>(ship->x) - mx * kLookahead;
         const float ty = targetY_ - static_cast<float>(ship->y) - my * kLookahead;
-        const float score = d * 4.0f - std::hypot(tx, ty) * 0.05f;
+        float score;
+        if (reckless) {
+            // Into the nearest bullet; without one, on towards the target.
+            const float d = nearestBullet(world, mx, my);
+            score = d < 1e8f ? -d : -std::hypot(tx, ty);
+        } else {
+            // An aiming bot keeps to its column more keenly: it wants to hit.
+            const float pull = aims ? std::fabs(tx) * 0.25f + std::fabs(ty) * 0.05f : std::hypot(tx, ty) * 0.05f;
+            score = std::min(danger(world, mx, my), 60.0f) * 4.0f - pull;
+        }
         if (score > bestScore) {
             bestScore = score;
             best = m;
@@ -101,6 +135,8 @@ void BotPlayer::step(const CgameWorld& world, plat::ScriptedInput& input) {
         input.setKey(plat::DIK_DOWN, true);
 
     // A new burst every ten frames: the shot key fires on its press.
+    if (reckless)
+        return;
     if (shoots && frames % 10 == 0)
         input.setKey(plat::DIK_Z, true);
     if (bombs && ship->bombs > 0 && ship->invincible == 0 && danger(world, 0.0f, 0.0f) < 8.0f) {

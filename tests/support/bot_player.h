@@ -5,7 +5,11 @@
 // nearest in the next frames, wanders towards a target that changes now and
 // then, taps the shot key for burst after burst, and bombs when a bullet is
 // about to hit. Outside play (no ship, or the ship still entering) it lets go
-// of the direction keys. Its own generator keeps the game's unchanged.
+// of the direction keys. Its own generator keeps the game's unchanged. When
+// it aims, its wandering follows the boss, or else the enemy above it nearest
+// to its column, as a player lines up under what they shoot at. A reckless
+// bot does the opposite of dodging: it flies into the nearest bullet and
+// neither shoots nor bombs, for tests that want the ship's lives lost.
 #include <cstdint>
 
 class CgameWorld;
@@ -27,6 +31,8 @@ public:
 
     bool bombs = true; // bombs when a hit is near
     bool shoots = true;
+    bool aims = false; // wanders under the enemies instead of anywhere
+    bool reckless = false;
     int32_t bombsUsed = 0;
     int32_t frames = 0;
 
@@ -36,10 +42,13 @@ private:
     // The nearest approach of any bullet to the ship moved by (mx, my) a
     // frame, over the next few frames.
     float danger(const CgameWorld& world, float mx, float my) const;
+    // The nearest approach of any bullet at all, wherever it is.
+    float nearestBullet(const CgameWorld& world, float mx, float my) const;
 
     uint32_t state_;
     float targetX_ = 224.0f;
     float targetY_ = 500.0f;
+    float aimOffset_ = 0.0f;
     int32_t targetFrames_ = 0;
 };
 

@@ -12,9 +12,9 @@
 #include "game/frontend/CgameApp.h"
 #include "game/script/CscriptTimeline.h"
 #include "game/world/CgameWorld.h"
-#include "game/world/CsoundBank.h"
+#include "game/world/resources/CsoundBank.h"
 #include "game/world/objects/objectPools.h"
-#include "game/world/CuiTextures.h"
+#include "game/world/resources/CuiTextures.h"
 #include "platform/audio.h"
 #include "platform/gpu.h"
 #include "platform/gpu_record.h"
@@ -24,6 +24,7 @@
 #include "platform/tray.h"
 #include "platform/window.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace tbxtest {
@@ -192,6 +193,9 @@ const Singleton kSingletons[] = {
     {"the resource packs", packsLeft, detachPacks},
     {"the engine", deviceLeft, releaseDevice},
     {"the window system", windowsLeft, plat::resetWindowSystem},
+    // The C runtime's generator, which BulletML patterns draw their $rand
+    // from (as Lua's math.random does): seeded as at the program's start.
+    {"the C runtime's random generator", nullptr, [] { std::srand(1); }},
     {"the log file", nullptr, logClose},
 };
 

@@ -3,7 +3,7 @@
 #include "engine/Csprite.h"
 #include "engine/Igx.h"
 #include "game/frontend/CgameApp.h"
-#include "game/world/CsoundBank.h"
+#include "game/world/resources/CsoundBank.h"
 #include "platform/gpu_record.h"
 
 #include <algorithm>

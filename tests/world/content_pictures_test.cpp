@@ -255,7 +255,8 @@ TEST(ContentPictures, NamedPicturesHaveTheSizesTheGameCutsThemAt) {
         {"ui_char1.png", 512, 480, true},      {"ui_char2.png", 512, 480, true},
         {"ui_char0bg.png", 800, 600, true},    {"ui_char1bg.png", 800, 600, true},
         {"ui_char2bg.png", 800, 600, true},    {"ui_dialog.png", 400, 152, false},
-        {"npcChar3.png", 512, 480, true},      {"ui_stage1.png", 256, 256, false},
+        {"npcChar3.png", 512, 480, true},      {"npcChar4.png", 256, 480, true},
+        {"ui_stage1.png", 256, 256, false},
         {"ui_stage2.png", 256, 256, false},    {"stageBetween1.png", 224, 256, true},
         {"stageBetween2.png", 224, 256, true},
     };
@@ -436,6 +437,10 @@ TEST(ContentPictures, ShipDialogueStageAndScreenPicturesHoldTheirRectangles) {
     }
     const plat::Picture& npc = picture("npcChar3.png");
     EXPECT_GT(drawnTexels(npc, Rect{340 - 100, 100, 200, 380}, 128), 200 * 380 / 2);
+    // The warden stands about its hot spot, x 96, down to the bottom edge.
+    const plat::Picture& warden = picture("npcChar4.png");
+    EXPECT_GT(drawnTexels(warden, Rect{96 - 70, 100, 140, 380}, 128), 140 * 380 / 2);
+    EXPECT_GT(drawnTexels(warden, Rect{0, 479, 256, 1}, 128), 256 / 2);
 
     // Full pictures that cover what lies behind them are opaque.
     for (const char* name : {"ui_titleBk.png", "ui_char0bg.png", "ui_char1bg.png", "ui_char2bg.png",

@@ -1,7 +1,7 @@
 #include "engine/CinputDI.h"
 #include "engine/VorloDevice.h"
 #include "game/frontend/CgameApp.h"
-#include "game/world/keyMap.h"
+#include "game/world/resources/keyMap.h"
 #include "platform/input_keys.h"
 #include "platform/scripted_input.h"
 #include "platform/window.h"

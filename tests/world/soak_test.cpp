@@ -9,7 +9,7 @@
 //
 // TBX_SOAK_FRAMES sets the length (default 20000 frames, 5.5 minutes of play).
 #include "game/world/effects/CeffectObject.h"
-#include "game/world/keyMap.h"
+#include "game/world/resources/keyMap.h"
 #include "game/world/objects/objectPools.h"
 #include "platform/input_keys.h"
 #include "platform/profile.h"

@@ -1,7 +1,7 @@
 #include "engine/CsndAudiere.h"
 #include "engine/Isound.h"
 #include "game/frontend/CgameApp.h"
-#include "game/world/CsoundBank.h"
+#include "game/world/resources/CsoundBank.h"
 #include "platform/audio.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"

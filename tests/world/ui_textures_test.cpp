@@ -2,7 +2,7 @@
 #include "engine/CgxDX9.h"
 #include "engine/VorloDevice.h"
 #include "game/frontend/CgameApp.h"
-#include "game/world/CuiTextures.h"
+#include "game/world/resources/CuiTextures.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_file.h"

@@ -1,13 +1,15 @@
 // The pilots' portraits ("ui_char0.png" 768 by 480, "ui_char1.png" and
-// "ui_char2.png" 512 by 480) and the stage's NPC portrait ("npcChar3.png",
-// 512 by 480).
+// "ui_char2.png" 512 by 480) and the stages' NPC portraits: the fleet's
+// commander ("npcChar3.png", 512 by 480) and the fortress's warden
+// ("npcChar4.png", 256 by 480).
 //
 // A pilot's picture is two portraits of width W (384, 256, 256) side by
 // side: the left half is the ship-select and dialogue portrait, its figure
 // centred; the right half is the heads-up display's, of which only the
 // part right of the play field shows (x 136 to 384 for pilot 0, 42 to 218
 // for pilot 1, 32 to 208 for pilot 2), so its figure stands there. The
-// NPC's figure stands about x 340, its portrait's hot spot.
+// NPCs' figures stand about their portraits' hot spots: x 340 for the
+// commander, x 96 for the warden.
 #include "tools/pictures/noise.h"
 #include "tools/pictures/pictures.h"
 #include "tools/pictures/ship_art.h"
@@ -270,6 +272,124 @@ void drawCommander(Canvas& c, const Box& area, float cx, float top, float s) {
     }
 }
 
+// The warden of the fortress's core: a hooded machine in steel plates, spikes
+// about its hood as on the guardian it commands, one slit eye in a dark face
+// plate, a violet core in its chest.
+void drawWarden(Canvas& c, const Box& area, float cx, float top, float s) {
+    const Rgba steel = hex(0x3E4656), plate = hex(0x4C5668), trim = hex(0x6A8090), glow = hex(0x30E0F0),
+               core = hex(0xB060FF);
+    auto local = [&](float x, float y, float& u, float& v) {
+        u = (x - cx) / s;
+        v = (y - top) / s;
+    };
+    // The mantle over the shoulders, and the body under it.
+    auto mantle = [&](float x, float y) {
+        float u, v;
+        local(x, y, u, v);
+        return sdPolygon(u, v,
+                         {-225.0f, 700.0f, -195.0f, 330.0f, -120.0f, 272.0f, 120.0f, 272.0f, 195.0f, 330.0f, 225.0f,
+                          700.0f}) *
+               s;
+    };
+    solid(c, area, mantle, steel, 26.0f * s, 2.0f, 420.0f * s, top + 270.0f * s, glow, 1.0f);
+    auto body = [&](float x, float y) {
+        float u, v;
+        local(x, y, u, v);
+        return sdRoundBox(u, v, 0.0f, 520.0f, 122.0f, 200.0f, 46.0f) * s;
+    };
+    solid(c, area, body, hex(0x2A303C), 18.0f * s, 2.0f, 400.0f * s, top + 320.0f * s, glow, 1.0f);
+    // Plates down the front, and the cables from the face to the chest.
+    for (int i = 0; i < 6; ++i) {
+        const float v0 = 330.0f + 46.0f * static_cast<float>(i);
+        auto band = [&, v0](float x, float y) {
+            float u, v;
+            local(x, y, u, v);
+            return sdRoundBox(u, v, 0.0f, v0, 96.0f - 4.0f * static_cast<float>(i), 10.0f, 5.0f) * s;
+        };
+        solid(c, area, band, plate, 6.0f * s, 1.5f, 24.0f * s, top + (v0 - 10.0f) * s, glow, 0.0f);
+    }
+    for (float side : {-1.0f, 1.0f}) {
+        auto cable = [&, side](float x, float y) {
+            float u, v;
+            local(x, y, u, v);
+            return sdCapsule(u, v, side * 40.0f, 270.0f, side * 62.0f, 372.0f, 9.0f) * s;
+        };
+        solid(c, area, cable, hex(0x1A1E26), 5.0f * s, 1.5f, 100.0f * s, top + 270.0f * s, glow, side);
+    }
+    // The core in the chest, glowing through a ring.
+    c.glow(
+        area, [&](float x, float y) { return sdCircle(x, y, cx, top + 392.0f * s, 16.0f * s); }, core, 14.0f * s,
+        0.9f);
+    auto coreRing = [&](float x, float y) { return sdRing(x, y, cx, top + 392.0f * s, 22.0f * s, 5.0f * s); };
+    solid(c, area, coreRing, trim, 4.0f * s, 1.5f, 50.0f * s, top + 366.0f * s, glow, 0.0f);
+    auto coreGem = [&](float x, float y) { return sdCircle(x, y, cx, top + 392.0f * s, 14.0f * s); };
+    solid(c, area, coreGem, hex(0x8A30E0), 6.0f * s, 0.0f, 28.0f * s, top + 378.0f * s, core, 0.0f);
+    // Spikes about the hood, tipped with light.
+    const float spikes[5][2] = {{0.0f, -1.0f}, {-0.72f, -0.69f}, {0.72f, -0.69f}, {-1.0f, 0.05f}, {1.0f, 0.05f}};
+    for (const auto& d : spikes) {
+        const float ox = d[0], oy = d[1];
+        const float px = -oy, py = ox; // across the spike
+        auto spike = [&, ox, oy, px, py](float x, float y) {
+            float u, v;
+            local(x, y, u, v);
+            const float bx = ox * 100.0f, by = 185.0f + oy * 118.0f;
+            return sdPolygon(u, v,
+                             {bx + px * 26.0f, by + py * 26.0f, bx + ox * 62.0f, by + oy * 62.0f, bx - px * 26.0f,
+                              by - py * 26.0f}) *
+                   s;
+        };
+        solid(c, area, spike, trim, 8.0f * s, 2.0f, 80.0f * s, top + 40.0f * s, glow, ox);
+        const float tipX = cx + (ox * 100.0f + ox * 56.0f) * s, tipY = top + (185.0f + oy * 118.0f + oy * 56.0f) * s;
+        c.glow(
+            area, [&](float x, float y) { return sdCircle(x, y, tipX, tipY, 3.0f * s); }, glow, 6.0f * s, 0.8f);
+    }
+    // The hood.
+    auto hood = [&](float x, float y) {
+        float u, v;
+        local(x, y, u, v);
+        return std::min(sdEllipse(u, v, 0.0f, 190.0f, 112.0f, 132.0f),
+                        sdPolygon(u, v, {-100.0f, 240.0f, 100.0f, 240.0f, 70.0f, 300.0f, -70.0f, 300.0f})) *
+               s;
+    };
+    solid(c, area, hood, plate, 24.0f * s, 2.5f, 240.0f * s, top + 60.0f * s, glow, 1.0f);
+    // Seams across the hood.
+    for (float side : {-1.0f, 1.0f}) {
+        auto seam = [&, side](float x, float y) {
+            float u, v;
+            local(x, y, u, v);
+            return std::max(sdCapsule(u, v, side * 30.0f, 70.0f, side * 88.0f, 150.0f, 2.5f), hood(x, y) / s + 4.0f) *
+                   s;
+        };
+        c.fill(area, seam, [](float, float, float) { return hex(0x14181F, 0.8f); });
+    }
+    // The face plate and its rim.
+    auto face = [&](float x, float y) { return sdCircle(x, y, cx, top + 205.0f * s, 74.0f * s); };
+    solid(c, area, face, hex(0x1C2029), 14.0f * s, 2.0f, 150.0f * s, top + 131.0f * s, glow, 0.0f);
+    auto rim = [&](float x, float y) { return sdRing(x, y, cx, top + 205.0f * s, 74.0f * s, 5.0f * s); };
+    solid(c, area, rim, trim, 4.0f * s, 1.0f, 150.0f * s, top + 131.0f * s, glow, 1.0f);
+    // The eye: a cyan iris with a slit, and its light.
+    auto eye = [&](float x, float y) { return sdCircle(x, y, cx, top + 205.0f * s, 44.0f * s); };
+    c.glow(area, eye, withAlpha(glow, 0.6f), 12.0f * s, 0.7f);
+    c.fill(area, eye, [&](float x, float y, float) {
+        const float r = len2d(x - cx, y - (top + 205.0f * s)) / (44.0f * s);
+        Rgba col = mix(hex(0x9AFFF4), hex(0x0A5C6A), clamp01(r));
+        // A ring of brighter flecks in the iris.
+        const float a = std::atan2(y - (top + 205.0f * s), x - cx);
+        col = mix(col, hex(0xD8FFFA), 0.25f * clamp01(1.0f - std::fabs(r - 0.62f) * 8.0f) *
+                                          (0.5f + 0.5f * std::sin(a * 14.0f)));
+        return col;
+    });
+    auto slit = [&](float x, float y) {
+        float u, v;
+        local(x, y, u, v);
+        return sdEllipse(u, v, 0.0f, 205.0f, 8.0f, 36.0f) * s;
+    };
+    c.fill(area, slit, [](float, float, float) { return hex(0x041014); });
+    // A glint on the glass.
+    auto glint = [&](float x, float y) { return sdCircle(x, y, cx - 16.0f * s, top + 188.0f * s, 7.0f * s); };
+    c.fill(area, glint, [](float, float, float) { return hex(0xFFFFFF, 0.8f); });
+}
+
 void halo(Canvas& c, const Box& area, float cx, float cy, float r, const Rgba& colour) {
     c.setClip(area);
     c.paintBox(area, [&](float x, float y) {
@@ -302,6 +422,12 @@ void makePortraits(Output& out) {
     Canvas npc(512, 480);
     drawCommander(npc, Box{0, 0, 512, 480}, 330.0f, 30.0f, 0.95f);
     out.save("npcChar3.png", npc);
+    Canvas warden(256, 480);
+    const Box wardenArea{0, 0, 256, 480};
+    halo(warden, wardenArea, 100.0f, 170.0f, 150.0f, hex(0x30C8F0));
+    drawWarden(warden, wardenArea, 100.0f, 60.0f, 0.62f);
+    warden.resetClip();
+    out.save("npcChar4.png", warden);
 }
 
 } // namespace pic

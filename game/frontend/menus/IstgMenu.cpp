@@ -3,8 +3,8 @@
 #include "game/world/ui/IstgMenu.h"
 
 #include "engine/Csprite.h"
-#include "game/world/CsoundBank.h"
-#include "game/world/keyMap.h"
+#include "game/world/resources/CsoundBank.h"
+#include "game/world/resources/keyMap.h"
 
 IstgMenu::~IstgMenu() {
     delete cursor;

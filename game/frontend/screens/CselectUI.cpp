@@ -7,9 +7,9 @@
 #include "game/frontend/screens/CtitleUI.h"
 #include "game/frontend/uiSprite.h"
 #include "game/world/CgameWorld.h"
-#include "game/world/CsoundBank.h"
-#include "game/world/CuiTextures.h"
-#include "game/world/keyMap.h"
+#include "game/world/resources/CsoundBank.h"
+#include "game/world/resources/CuiTextures.h"
+#include "game/world/resources/keyMap.h"
 
 namespace {
 // Per ship: the portrait's width in its picture and its x offset.

@@ -5,9 +5,9 @@
 #include "game/frontend/CgameApp.h"
 #include "game/frontend/menus/CtitleMenu.h"
 #include "game/frontend/uiSprite.h"
-#include "game/world/CsoundBank.h"
-#include "game/world/CuiTextures.h"
-#include "game/world/keyMap.h"
+#include "game/world/resources/CsoundBank.h"
+#include "game/world/resources/CuiTextures.h"
+#include "game/world/resources/keyMap.h"
 
 void scrollStrips(float (&x)[2]) {
     for (float& v : x) {

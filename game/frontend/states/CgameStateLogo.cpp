@@ -7,8 +7,8 @@
 #include "engine/Igx.h"
 #include "engine/log.h"
 #include "game/frontend/CgameApp.h"
-#include "game/world/CsoundBank.h"
-#include "game/world/CuiTextures.h"
+#include "game/world/resources/CsoundBank.h"
+#include "game/world/resources/CuiTextures.h"
 
 bool CgameStateLogo::enter() {
     CgameApp* app = CgameApp::instance();

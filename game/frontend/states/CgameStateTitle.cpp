@@ -7,7 +7,7 @@
 #include "game/frontend/CgameApp.h"
 #include "game/frontend/screens/CtitleUI.h"
 #include "game/frontend/uiSprite.h"
-#include "game/world/CsoundBank.h"
+#include "game/world/resources/CsoundBank.h"
 
 bool CgameStateTitle::enter() {
     CgameApp* app = CgameApp::instance();

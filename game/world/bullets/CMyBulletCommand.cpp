@@ -21,9 +21,6 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kDegPerRad = 57.29577951308232;
 constexpr double kRadPerDeg = 0.017453292519943295;
 
-// Thrown by a callback when a turn has made too many.
-struct runawayTurn {};
-
 // A speed from the pattern: finite, within the largest speed.
 double boundSpeed(double v) {
     if (!std::isfinite(v))
@@ -33,9 +30,11 @@ double boundSpeed(double v) {
 }
 
 // The library keeps the repeats a runner is inside on a stack of records it
-// never frees when the runner goes; the runner frees them itself.
+// never frees when the runner goes; the runner frees them itself. A runner
+// whose actions have ended stops at the next command, whatever loop it is in.
 struct implAccess : BulletMLRunnerImpl {
     static auto repeats() { return &implAccess::repeatStack_; }
+    static auto ended() { return &implAccess::end_; }
 };
 
 // A list that refused an object leaves it with no list: it is deleted.
@@ -66,16 +65,20 @@ CMyBulletCommand::~CMyBulletCommand() {
 }
 
 void CMyBulletCommand::spend() {
-    if (++calls_ > callBudget)
-        throw runawayTurn{};
+    // Not by an exception: the library holds some of its records by plain
+    // pointers while it calls back, and would lose them.
+    if (++calls_ == callBudget)
+        for (BulletMLRunnerImpl* impl : impl_)
+            if (impl)
+                impl->*implAccess::ended() = true;
 }
 
 bool CMyBulletCommand::runTurn() {
     calls_ = 0;
     try {
         run();
-        return true;
-    } catch (const runawayTurn&) {
+        if (calls_ < callBudget)
+            return true;
         CgameWorld::instance().reportPatternFailure(pattern, "a turn ran away (too many bullets or steps in one frame)");
     } catch (const std::exception& e) {
         CgameWorld::instance().reportPatternFailure(pattern, e.what());
@@ -89,10 +92,13 @@ double CMyBulletCommand::getBulletDirection() {
     spend();
     // Kept within 0 to 360: the library walks a direction it is given back
     // into that range 360 degrees at a time.
-    double deg = std::fmod(bullet->direction * kDegPerRad, 360.0);
-    if (!std::isfinite(deg))
+    const double deg = bullet->direction * kDegPerRad;
+    if (deg >= 0.0 && deg < 360.0)
+        return deg;
+    const double r = std::fmod(deg, 360.0);
+    if (!std::isfinite(r))
         return 0.0;
-    return deg < 0.0 ? deg + 360.0 : deg;
+    return r < 0.0 ? r + 360.0 : r;
 }
 
 double CMyBulletCommand::getAimDirection() {
@@ -135,8 +141,7 @@ void CMyBulletCommand::createSimpleBullet(double dir, double spd) {
 }
 
 void CMyBulletCommand::createBullet(BulletMLState* state, double dir, double spd) {
-    // Counted, but never cut off here: the state is this call's to free.
-    ++calls_;
+    spend();
     const double radians = std::isfinite(dir) ? dir * kRadPerDeg : 0.0;
     CbulletObject* child = new CbulletObject(state, bullet->x, bullet->y, radians, boundSpeed(spd), bullet->drawId,
                                              bullet->player, bullet->seq, bullet->damage, rank);
@@ -164,7 +169,8 @@ void CMyBulletCommand::createBullet(BulletMLState* state, double dir, double spd
 
 int CMyBulletCommand::getTurn() {
     spend();
-    return CgameWorld::instance().frame;
+    static const int32_t* const frame = &CgameWorld::instance().frame;
+    return *frame;
 }
 
 void CMyBulletCommand::vanish() {
@@ -198,7 +204,7 @@ void CMyBulletCommand::doAccelX(double sx) {
     const double vx = boundSpeed(sx);
     const double vy = bullet->speedY();
     bullet->direction = std::atan2(vx, -vy);
-    bullet->speed = std::sqrt(vx * vx + vy * vy);
+    bullet->speed = boundSpeed(std::sqrt(vx * vx + vy * vy));
 }
 
 void CMyBulletCommand::doAccelY(double sy) {
@@ -206,7 +212,7 @@ void CMyBulletCommand::doAccelY(double sy) {
     const double vy = boundSpeed(sy);
     const double vx = bullet->speedX();
     bullet->direction = std::atan2(vx, -vy);
-    bullet->speed = std::sqrt(vx * vx + vy * vy);
+    bullet->speed = boundSpeed(std::sqrt(vx * vx + vy * vy));
 }
 
 double CMyBulletCommand::getBulletSpeedX() {

@@ -8,9 +8,9 @@
 // frame counter.
 //
 // A turn is run through runTurn, which catches everything the library throws
-// and stops a runaway pattern: a turn that makes more than callBudget
-// callbacks (a repeat of millions without a wait) is cut off. Either way the
-// pattern is logged once and the caller drops the runner.
+// and stops a runaway pattern: a turn that makes callBudget callbacks (a
+// repeat of millions without a wait) ends the runner's actions there. Either
+// way the pattern is logged once and the caller drops the runner.
 //
 // The bullet owns its runner and builds it inside its own storage.
 #include <bulletmlrunner.h>
@@ -68,7 +68,8 @@ public:
     float rank = 1.0f;
 
 private:
-    // Counts one callback; throws once a turn has spent its budget.
+    // Counts one callback; ends the runner's actions once a turn has spent
+    // its budget.
     void spend();
     int32_t calls_ = 0;
 };

@@ -52,6 +52,7 @@ CbulletObject::CbulletObject(BulletMLState* pattern, double px, double py, doubl
 CbulletObject::~CbulletObject() {
     dropRunner();
     drawInstance = nullptr;
+    shape_ = nullptr;
     draw_.reset();
 }
 
@@ -77,9 +78,11 @@ void CbulletObject::setUp(double px, double py, double dir, double spd, int32_t 
     speed = spd;
     refreshStep();
     drawInstance = nullptr;
+    shape_ = nullptr;
     if (const Cdraw* definition = CgameWorld::instance().findDrawDefinition(did)) {
         draw_.instanceFrom(*definition);
         drawInstance = &draw_;
+        shape_ = draw_.getShape();
     }
     drawId = did;
     player = isPlayer;
@@ -149,7 +152,7 @@ void CbulletObject::draw() {
         drawInstance->draw(static_cast<float>(x), static_cast<float>(y));
 }
 
-const CcdShape* CbulletObject::getCollision() { return drawInstance ? drawInstance->getShape() : nullptr; }
+const CcdShape* CbulletObject::getCollision() { return shape_; }
 
 void CbulletObject::setOwnerEnemy(CenemyObject* enemy) {
     ownerEnemy = enemy;

@@ -60,15 +60,21 @@ public:
     static void* operator new(size_t size) noexcept;
     static void operator delete(void* p) noexcept;
 
+private:
+    // What a frame touches comes first, the draw (drawn and tested only
+    // through the shape) last: a bullet's frame reads few cache lines.
+    alignas(alignof(std::max_align_t)) unsigned char runnerStorage_[runnerRoom];
+
+public:
     CMyBulletCommand* runner = nullptr; // owned, built inside the bullet
     Cdraw* drawInstance = nullptr;      // owned: the bullet's own draw, or none
     CenemyObject* ownerEnemy = nullptr;
     int32_t drawId = 0;
     int32_t seq = 0;
-    bool player = false;
     int32_t damage = 0;
-    bool noHit = false; // never tested against enemies nor culled
     float rank = 1.0f;
+    bool player = false;
+    bool noHit = false; // never tested against enemies nor culled
 
 protected:
     // Position, motion, draw instance and fields, without a runner.
@@ -84,10 +90,10 @@ private:
     // The step's sine and cosine times the speed, for the direction and
     // speed they were worked out for.
     void refreshStep();
+    const CcdShape* shape_ = nullptr; // the draw's shape, or none
     double stepDirection_ = 0.0;
     double stepSpeed_ = 0.0;
     double stepX_ = 0.0;
     double stepY_ = 0.0;
     Cdraw draw_;
-    alignas(alignof(std::max_align_t)) unsigned char runnerStorage_[runnerRoom] = {};
 };

@@ -1,15 +1,21 @@
 #pragma once
 // What a BulletML file must be before the game runs it. libbulletml trusts
-// its input: an empty file hangs its reader, and a pattern it has read can
-// crash or hang its runner (a number it could not read, a <repeat> without
-// <times>, an element where the runner expects a command, a reference
-// without a label, an action that calls itself, a direction so large that
-// the runner never brings it back into 0 to 360). So a file is screened as
-// text before the library reads it, the pattern the library built is checked
-// element by element, and every number in it is bounded:
+// its input: an empty file hangs its reader, broken XML can crash it, and a
+// pattern it has read can crash or hang its runner (a number it could not
+// read, a <repeat> without <times>, an element where the runner expects a
+// command, a reference without a label, an action that calls itself, a
+// direction so large that the runner never brings it back into 0 to 360).
+// So a file is screened as text before the library reads it, the pattern
+// the library built is checked element by element, and every number in it is
+// bounded:
 //
-//  - the file: a regular file of 1 byte to 256 KB, elements nested at most
-//    64 deep, every bulletRef, actionRef and fireRef with a label;
+//  - the file: a regular file of 1 byte to 256 KB without NUL bytes, in
+//    strict XML (one <bulletml> holding every other element, each closed by
+//    its own end tag, plain names and quoted attributes, comments, and
+//    outside the elements only a plain XML declaration and a DOCTYPE),
+//    elements nested at most 64 deep, every bulletRef, actionRef and fireRef
+//    with a label (the library's XML reader reads past its text, or stops
+//    the program, on much else);
 //  - the pattern: each element holds only what BulletML allows it (a fire
 //    ends with its one bullet or bulletRef; changeDirection, changeSpeed,
 //    accel and repeat have their required parts), every number can be read,

@@ -4,7 +4,7 @@
 #include "game/world/items/IitemImpl.h"
 
 #include "game/world/CgameWorld.h"
-#include "game/world/CsoundBank.h"
+#include "game/world/resources/CsoundBank.h"
 #include "game/world/ship/CvanshipObject.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include "game/world/moves/CcurveMoveBehavior.h"
 
 #include "engine/ini.h"
-#include "game/world/moves/moveFile.h"
 #include "game/world/objects/CgameObject.h"
 
 #include <cmath>
@@ -16,46 +15,18 @@ constexpr float kHalfPi = 1.5707964f;
 constexpr float kSteep = 0.00005f;
 } // namespace
 
-CcurveMoveBehavior::CcurveMoveBehavior(const char* file, int32_t id)
-    : ImoveBehavior(id, moveTypeCurve), fileName_(file ? file : "") {
-    if (fileName_.empty())
-        return;
-    const char* f = fileName_.c_str();
-    nodeCount_ = moveFileNodeCount(f);
-    for (int32_t i = 0; i < nodeCount_; ++i) {
-        const moveNodeSection s(i);
-        curveMoveNode& n = nodes_[i];
-        n.state = iniReadInt(f, s.name, "state", -1);
-        n.centerX = iniReadFloat(f, s.name, "centerX", -1.0f);
-        n.centerY = iniReadFloat(f, s.name, "centerY", -1.0f);
-        n.speed = iniReadFloat(f, s.name, "speed", -1.0f);
-        n.accSpeed = iniReadFloat(f, s.name, "accSpeed", -1.0f);
-        n.tick = iniReadInt(f, s.name, "tick", -1);
-        n.next = moveFileNext(f, s, nodeCount_);
-    }
-}
-
-void CcurveMoveBehavior::copyFrom(const ImoveBehavior* prototype) {
-    const auto* p = dynamic_cast<const CcurveMoveBehavior*>(prototype);
-    if (!p || p == this)
-        return;
-    fileName_ = p->fileName_;
-    for (int32_t i = 0; i < moveMaxNodes; ++i)
-        nodes_[i] = p->nodes_[i];
-    nodeCount_ = p->nodeCount_;
-    current_ = 0;
-    phase_ = phase::idle;
+void CcurveMoveBehavior::readNode(const char* file, const char* section, curveMoveNode& n) {
+    n.state = iniReadInt(file, section, "state", -1);
+    n.centerX = iniReadFloat(file, section, "centerX", -1.0f);
+    n.centerY = iniReadFloat(file, section, "centerY", -1.0f);
+    n.speed = iniReadFloat(file, section, "speed", -1.0f);
+    n.accSpeed = iniReadFloat(file, section, "accSpeed", -1.0f);
+    n.tick = iniReadInt(file, section, "tick", -1);
 }
 
 void CcurveMoveBehavior::start(int32_t node) {
-    if (!owner_)
+    if (!enter(node))
         return;
-    if (node < 0 || node >= nodeCount_) {
-        current_ = -1;
-        phase_ = phase::ending;
-        return;
-    }
-    current_ = node;
     curveMoveNode& n = nodes_[node];
     const double x = owner_->x, y = owner_->y;
     // Straight above or below the centre the slope has no value: the centre

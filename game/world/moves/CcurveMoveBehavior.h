@@ -10,9 +10,7 @@
 // "accSpeed" (its sign is made that of "speed"), "tick" (frames; 1 or less
 // lasts one frame) and "next_node" (-1 ends the move). A curve move ends by
 // staying done; it never calls the owner's stopMove.
-#include "game/world/moves/ImoveBehavior.h"
-
-#include <string>
+#include "game/world/moves/CnodeMove.h"
 
 struct curveMoveNode {
     int32_t state = -1;
@@ -23,33 +21,21 @@ struct curveMoveNode {
     int32_t next = -1;
 };
 
-class CcurveMoveBehavior : public ImoveBehavior {
+// A start may move a node's centre or flip its acceleration's sign.
+class CcurveMoveBehavior : public CnodeMove<curveMoveNode, CcurveMoveBehavior> {
 public:
-    CcurveMoveBehavior(const char* file, int32_t id);
+    CcurveMoveBehavior(const char* file, int32_t id) : CnodeMove(file, id, moveTypeCurve) {}
 
     void start(int32_t node) override;
     void update() override;
-    void copyFrom(const ImoveBehavior* prototype) override;
-
-    const std::string& getFileName() const { return fileName_; }
-    int32_t getNodeCount() const { return nodeCount_; }
-    // Entries 0 to moveMaxNodes - 1; a start may move a centre or flip an
-    // acceleration's sign.
-    const curveMoveNode& getNode(int32_t n) const { return nodes_[n]; }
-    int32_t getCurrentNode() const { return current_; }
     bool isDone() const { return phase_ == phase::done; }
     float getAngle() const { return angle_; }
     float getRadius() const { return radius_; }
     float getAngularSpeed() const { return angularSpeed_; }
 
-private:
-    enum class phase : uint8_t { idle, running, ending, done };
+    static void readNode(const char* file, const char* section, curveMoveNode& n);
 
-    std::string fileName_;
-    curveMoveNode nodes_[moveMaxNodes];
-    int32_t nodeCount_ = 0;
-    int32_t current_ = 0;
-    phase phase_ = phase::idle;
+private:
     float slope_ = 0.0f;
     float radius_ = 0.0f;
     float angle_ = 0.0f; // radians

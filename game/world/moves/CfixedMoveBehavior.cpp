@@ -3,52 +3,22 @@
 #include "game/world/moves/CfixedMoveBehavior.h"
 
 #include "engine/ini.h"
-#include "game/world/moves/moveFile.h"
 #include "game/world/objects/CgameObject.h"
 
-CfixedMoveBehavior::CfixedMoveBehavior(const char* file, int32_t id)
-    : ImoveBehavior(id, moveTypeFixed), fileName_(file ? file : "") {
-    if (fileName_.empty())
-        return;
-    const char* f = fileName_.c_str();
-    nodeCount_ = moveFileNodeCount(f);
-    for (int32_t i = 0; i < nodeCount_; ++i) {
-        const moveNodeSection s(i);
-        fixedMoveNode& n = nodes_[i];
-        n.state = iniReadInt(f, s.name, "state", -1);
-        n.destX = iniReadFloat(f, s.name, "destX", -1.0f);
-        n.destY = iniReadFloat(f, s.name, "destY", -1.0f);
-        n.speedX = iniReadFloat(f, s.name, "speedX", -1.0f);
-        n.speedY = iniReadFloat(f, s.name, "speedY", -1.0f);
-        n.accX = iniReadFloat(f, s.name, "accX", -1.0f);
-        n.accY = iniReadFloat(f, s.name, "accY", -1.0f);
-        n.next = moveFileNext(f, s, nodeCount_);
-    }
-}
-
-void CfixedMoveBehavior::copyFrom(const ImoveBehavior* prototype) {
-    const auto* p = dynamic_cast<const CfixedMoveBehavior*>(prototype);
-    if (!p || p == this)
-        return;
-    fileName_ = p->fileName_;
-    for (int32_t i = 0; i < moveMaxNodes; ++i)
-        nodes_[i] = p->nodes_[i];
-    nodeCount_ = p->nodeCount_;
-    current_ = 0;
-    phase_ = phase::idle;
+void CfixedMoveBehavior::readNode(const char* file, const char* section, fixedMoveNode& n) {
+    n.state = iniReadInt(file, section, "state", -1);
+    n.destX = iniReadFloat(file, section, "destX", -1.0f);
+    n.destY = iniReadFloat(file, section, "destY", -1.0f);
+    n.speedX = iniReadFloat(file, section, "speedX", -1.0f);
+    n.speedY = iniReadFloat(file, section, "speedY", -1.0f);
+    n.accX = iniReadFloat(file, section, "accX", -1.0f);
+    n.accY = iniReadFloat(file, section, "accY", -1.0f);
 }
 
 void CfixedMoveBehavior::start(int32_t node) {
-    if (!owner_)
+    if (!enter(node))
         return;
-    if (node < 0 || node >= nodeCount_) {
-        // Nothing to read: the move ends in its next update.
-        current_ = -1;
-        phase_ = phase::ending;
-        return;
-    }
     movingRight_ = movingDown_ = xArrived_ = yArrived_ = false;
-    current_ = node;
     fixedMoveNode& n = nodes_[node];
     if (n.destX > owner_->x) {
         movingRight_ = true;
@@ -78,7 +48,7 @@ void CfixedMoveBehavior::start(int32_t node) {
 
 void CfixedMoveBehavior::update() {
     if (phase_ == phase::ending) {
-        phase_ = phase::ended;
+        phase_ = phase::done;
         if (owner_)
             owner_->stopMove();
         return;
@@ -107,7 +77,7 @@ void CfixedMoveBehavior::update() {
     current_ = n.next;
     if (current_ == -1) {
         // Ended before the owner hears of it: its stopMove may drop this move.
-        phase_ = phase::ended;
+        phase_ = phase::done;
         owner_->stopMove();
         return;
     }

@@ -8,9 +8,7 @@
 // "accX", "accY" (only the size of a speed counts: its sign is set toward the
 // destination; an acceleration is along the direction of travel, so a
 // negative one brakes) and "next_node" (-1 ends the move).
-#include "game/world/moves/ImoveBehavior.h"
-
-#include <string>
+#include "game/world/moves/CnodeMove.h"
 
 struct fixedMoveNode {
     int32_t state = -1;
@@ -20,32 +18,19 @@ struct fixedMoveNode {
     int32_t next = -1;
 };
 
-class CfixedMoveBehavior : public ImoveBehavior {
+// A start flips the signs of its node's speeds.
+class CfixedMoveBehavior : public CnodeMove<fixedMoveNode, CfixedMoveBehavior> {
 public:
-    // Loads the file unless its name is empty (an instance, which then copies
-    // its definition).
-    CfixedMoveBehavior(const char* file, int32_t id);
+    CfixedMoveBehavior(const char* file, int32_t id) : CnodeMove(file, id, moveTypeFixed) {}
 
     void start(int32_t node) override;
     void update() override;
-    void copyFrom(const ImoveBehavior* prototype) override;
-
-    const std::string& getFileName() const { return fileName_; }
-    int32_t getNodeCount() const { return nodeCount_; }
-    // Entries 0 to moveMaxNodes - 1; a start flips the signs of its speeds.
-    const fixedMoveNode& getNode(int32_t n) const { return nodes_[n]; }
-    int32_t getCurrentNode() const { return current_; }
     // The chain has ended and stopMove has been called.
-    bool hasEnded() const { return phase_ == phase::ended; }
+    bool hasEnded() const { return phase_ == phase::done; }
+
+    static void readNode(const char* file, const char* section, fixedMoveNode& n);
 
 private:
-    enum class phase : uint8_t { idle, running, ending, ended };
-
-    std::string fileName_;
-    fixedMoveNode nodes_[moveMaxNodes];
-    int32_t nodeCount_ = 0;
-    int32_t current_ = 0;
-    phase phase_ = phase::idle;
     bool movingRight_ = false, movingDown_ = false;
     bool xArrived_ = false, yArrived_ = false;
     float vx_ = 0.0f, vy_ = 0.0f, ax_ = 0.0f, ay_ = 0.0f;

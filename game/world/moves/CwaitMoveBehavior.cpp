@@ -3,45 +3,16 @@
 #include "game/world/moves/CwaitMoveBehavior.h"
 
 #include "engine/ini.h"
-#include "game/world/moves/moveFile.h"
 #include "game/world/objects/CgameObject.h"
 
-CwaitMoveBehavior::CwaitMoveBehavior(const char* file, int32_t id)
-    : ImoveBehavior(id, moveTypeWait), fileName_(file ? file : "") {
-    if (fileName_.empty())
-        return;
-    const char* f = fileName_.c_str();
-    nodeCount_ = moveFileNodeCount(f);
-    for (int32_t i = 0; i < nodeCount_; ++i) {
-        const moveNodeSection s(i);
-        waitMoveNode& n = nodes_[i];
-        n.state = iniReadInt(f, s.name, "state", -1);
-        n.tick = iniReadInt(f, s.name, "tick", -1);
-        n.next = moveFileNext(f, s, nodeCount_);
-    }
-}
-
-void CwaitMoveBehavior::copyFrom(const ImoveBehavior* prototype) {
-    const auto* p = dynamic_cast<const CwaitMoveBehavior*>(prototype);
-    if (!p || p == this)
-        return;
-    fileName_ = p->fileName_;
-    for (int32_t i = 0; i < moveMaxNodes; ++i)
-        nodes_[i] = p->nodes_[i];
-    nodeCount_ = p->nodeCount_;
-    current_ = 0;
-    phase_ = phase::idle;
+void CwaitMoveBehavior::readNode(const char* file, const char* section, waitMoveNode& n) {
+    n.state = iniReadInt(file, section, "state", -1);
+    n.tick = iniReadInt(file, section, "tick", -1);
 }
 
 void CwaitMoveBehavior::start(int32_t node) {
-    if (!owner_)
+    if (!enter(node))
         return;
-    if (node < 0 || node >= nodeCount_) {
-        current_ = -1;
-        phase_ = phase::ending;
-        return;
-    }
-    current_ = node;
     owner_->state = nodes_[node].state;
     ticks_ = 0;
     phase_ = phase::running;

@@ -7,9 +7,9 @@
 #include "engine/Csprite.h"
 #include "game/frontend/CgameApp.h"
 #include "game/world/CgameWorld.h"
-#include "game/world/CsoundBank.h"
+#include "game/world/resources/CsoundBank.h"
 #include "game/world/effects/CeffectObject.h"
-#include "game/world/keyMap.h"
+#include "game/world/resources/keyMap.h"
 #include "game/world/moves/ImoveBehavior.h"
 #include "game/world/ui/IstgUI.h"
 

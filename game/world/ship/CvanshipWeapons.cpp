@@ -7,7 +7,7 @@
 
 #include "engine/CparticleSystem.h"
 #include "game/world/CgameWorld.h"
-#include "game/world/CsoundBank.h"
+#include "game/world/resources/CsoundBank.h"
 #include "game/world/bullets/CbulletObject.h"
 #include "game/world/effects/CeffectObject.h"
 #include "game/world/ui/IstgUI.h"

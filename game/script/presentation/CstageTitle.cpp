@@ -1,10 +1,10 @@
 // The stage-title banner: its tiles and pictures, its four states and its
 // drawing.
-#include "game/script/CstageTitle.h"
+#include "game/script/presentation/CstageTitle.h"
 
 #include "engine/Csprite.h"
 #include "game/world/CgameWorld.h"
-#include "game/world/CuiTextures.h"
+#include "game/world/resources/CuiTextures.h"
 #include "game/world/ui/IstgUI.h"
 
 namespace {

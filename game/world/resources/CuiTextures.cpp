@@ -1,4 +1,4 @@
-#include "game/world/CuiTextures.h"
+#include "game/world/resources/CuiTextures.h"
 
 #include "engine/VorloDevice.h"
 

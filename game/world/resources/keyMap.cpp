@@ -1,4 +1,4 @@
-#include "game/world/keyMap.h"
+#include "game/world/resources/keyMap.h"
 
 #include "engine/Iinput.h"
 #include "game/frontend/CgameApp.h"

@@ -1,14 +1,14 @@
 // The dialogue box: the line queue, the transitions of portraits and box,
 // the text rows drawn into their texture, and the drawing.
-#include "game/script/CdialogBox.h"
+#include "game/script/presentation/CdialogBox.h"
 
 #include "engine/Csprite.h"
 #include "engine/Ift.h"
 #include "game/frontend/CgameApp.h"
 #include "game/world/CgameWorld.h"
-#include "game/world/CsoundBank.h"
-#include "game/world/CuiTextures.h"
-#include "game/world/keyMap.h"
+#include "game/world/resources/CsoundBank.h"
+#include "game/world/resources/CuiTextures.h"
+#include "game/world/resources/keyMap.h"
 
 #include <cstdio>
 #include <cstring>

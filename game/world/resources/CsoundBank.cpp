@@ -1,4 +1,4 @@
-#include "game/world/CsoundBank.h"
+#include "game/world/resources/CsoundBank.h"
 
 #include "engine/Isnd.h"
 #include "engine/Isound.h"

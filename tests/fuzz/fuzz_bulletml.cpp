@@ -1,0 +1,98 @@
+// Feeds arbitrary text to the game's BulletML pattern path (the file's
+// screening, the library's reader, the pattern's check and bounds) and, when
+// a pattern comes out, runs it for a few hundred frames from every kind of
+// bullet (a free enemy bullet, one attached to an enemy, a player shot)
+// through the world's own passes; then everything is cleared and every pool
+// object must have come back.
+#include "game/world/CgameWorld.h"
+#include "game/world/bullets/CMyBulletCommand.h"
+#include "game/world/bullets/CbulletObject.h"
+#include "game/world/enemies/CenemyObject.h"
+#include "game/world/objects/objectPools.h"
+
+#include "tests/fuzz/memory_file.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+constexpr int kFrames = 300;
+
+bool sane(const CbulletObject* b) {
+    return std::isfinite(b->x) && std::isfinite(b->y) && std::isfinite(b->direction) && std::isfinite(b->speed) &&
+           std::fabs(b->speed) <= CMyBulletCommand::maxSpeed;
+}
+
+void check(const CobjectList<CbulletObject>& list) {
+    list.forEach([](CbulletObject* b) {
+        if (!sane(b))
+            __builtin_trap();
+    });
+}
+
+} // namespace
+
+// libbulletml's reader keeps some of what it allocated for a file it gave up
+// on (a node made before an attribute it refused, parts of a broken XML
+// document); what the game takes from the library in play (runner records,
+// child states) is still checked.
+// (The library's own frames stop the leak checker's walk of the stack, so
+// the reader's functions are named one by one.)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:BulletMLParser\nleak:TiXml\nleak:BulletMLNode::setValue\nleak:calc\nleak:yyparse\n";
+}
+
+// Every input makes and frees bullets by the thousand: a smaller quarantine
+// of freed memory keeps the run within the fuzzers' memory limit.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=64"; }
+
+// The library reports every number it cannot read on the standard output;
+// the fuzzer's own report goes to the standard error.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
+    (void)quiet;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fuzzing::MemoryFile file("bulletml");
+    if (!file.fill(data, size))
+        return 0;
+    CgameWorld& world = CgameWorld::instance();
+    world.createBp(1, file.path());
+    if (world.findBulletML(1)) {
+        world.createEnemy(1, -1, 0, -1, 224, 100, 100);
+        CenemyObject* enemy = world.findEnemy(1);
+        world.enemyFire(1, 1, 0.5f, -1, 0, 0, 1, 0);
+        if (CbulletObject* b = CbulletObject::fromPattern(1, 100.0, 200.0, 0.0, 1.0, -1, false, 0, 1, 1.0f))
+            world.addEnemyBullet(b);
+        if (CbulletObject* s = CbulletObject::fromPattern(1, 300.0, 500.0, 0.0, 0.0, -1, true, 0, 10, 1.0f)) {
+            s->noHit = true;
+            world.addShot(s);
+        }
+        for (int f = 0; f < kFrames; ++f) {
+            world.processCommands();
+            ++world.frame;
+            world.updateEnemyBullets();
+            if (enemy) {
+                // The enemy's own pass over its attached bullets.
+                enemy->bullets.compact();
+                for (size_t i = 0; i < enemy->bullets.slots(); ++i)
+                    if (CbulletObject* b = enemy->bullets.at(i))
+                        b->update();
+                check(enemy->bullets);
+            }
+            world.updateShots();
+            check(world.enemyBullets);
+            check(world.shots);
+        }
+    }
+    world.runPendingDeletes();
+    world.clear(true);
+    world.frame = 0;
+    if (bulletPool.liveCount() != 0 || shotPool.liveCount() != 0 || itemPool.liveCount() != 0)
+        __builtin_trap();
+    return 0;
+}
