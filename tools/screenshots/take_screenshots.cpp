@@ -30,7 +30,7 @@
 #include "game/frontend/screens/CtitleUI.h"
 #include "game/frontend/states/CgameStateSelectChar.h"
 #include "game/frontend/states/CgameStateTitle.h"
-#include "game/script/CdialogBox.h"
+#include "game/script/presentation/CdialogBox.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/ui/IstgUI.h"
