@@ -58,9 +58,12 @@ for f in build/fuzz/tests/fuzz/fuzz_*; do
     name="$(basename "$f")"
     corpus="build/fuzz/corpus/$name"
     mkdir -p "$corpus"
+    seeds=("tests/fuzz/seeds/${name#fuzz_}")
+    # The game's own stage scripts seed the stage-script target as they stand.
+    [ "$name" = fuzz_stagescript ] && seeds+=(content/LuaScript)
     echo "-- $name"
     "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=512 -malloc_limit_mb=256 -print_final_stats=0 \
-        "$corpus" "tests/fuzz/seeds/${name#fuzz_}" \
+        "$corpus" "${seeds[@]}" \
         2>"build/fuzz/$name.log" || { tail -40 "build/fuzz/$name.log"; exit 1; }
 done
 echo "all tests passed"
