@@ -6,31 +6,12 @@
 #include "platform/profile.h"
 
 #include "tests/fuzz/memory_file.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "tests/fuzz/run_folder.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace {
-
-// The fuzz run's own folder: every input runs inside it, and the fuzzer's
-// corpus and artifacts (relative to where it was started) stay outside.
-std::string g_folder;
-struct ScopedFolder {
-    int back = open(".", O_RDONLY | O_DIRECTORY);
-    ScopedFolder() {
-        if (back < 0 || chdir(g_folder.c_str()) != 0)
-            abort();
-    }
-    ~ScopedFolder() {
-        if (fchdir(back) != 0)
-            abort();
-        close(back);
-    }
-};
 
 bool validBlock(const Cbackground& bg, int32_t b) {
     return b >= 0 && b < Cbackground::maxBlocks && bg.blocks[b].sprite != nullptr;
@@ -55,19 +36,12 @@ void check(const Cbackground& bg) {
 // Pictures the files can name: "p0.png" to "p15.png" (their bytes are never
 // decoded here: there is no graphics driver).
 void setUpFolder() {
-    char dir[] = "/tmp/fuzz_background.XXXXXX";
-    if (!mkdtemp(dir))
-        abort();
-    g_folder = dir;
-    const ScopedFolder in;
+    fuzzing::makeRunFolder("fuzz_background");
+    const fuzzing::ScopedFolder in;
     for (int i = 0; i < 16; ++i) {
         char name[16];
         snprintf(name, sizeof name, "p%d.png", i);
-        FILE* f = fopen(name, "wb");
-        if (!f)
-            abort();
-        fputs("picture bytes", f);
-        fclose(f);
+        fuzzing::writeFile(name, "picture bytes");
     }
 }
 
@@ -82,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzzing::MemoryFile file("background");
     if (!file.fill(data, size))
         return 0;
-    const ScopedFolder in;
+    const fuzzing::ScopedFolder in;
     plat::profileCacheClear();
     Cbackground bg;
     bg.load(file.relativeName());

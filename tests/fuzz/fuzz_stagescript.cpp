@@ -19,12 +19,11 @@
 #include "platform/gpu_record.h"
 #include "platform/profile.h"
 #include "platform/window.h"
+#include "tests/fuzz/run_folder.h"
 
 #include <lua.hpp>
 
 #include <sys/stat.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -32,22 +31,6 @@
 #include <string>
 
 namespace {
-
-// The fuzz run's own folder: every input runs inside it, and the fuzzer's
-// corpus and artifacts (relative to where it was started) stay outside.
-std::string g_folder;
-struct ScopedFolder {
-    int back = open(".", O_RDONLY | O_DIRECTORY);
-    ScopedFolder() {
-        if (back < 0 || chdir(g_folder.c_str()) != 0)
-            abort();
-    }
-    ~ScopedFolder() {
-        if (fchdir(back) != 0)
-            abort();
-        close(back);
-    }
-};
 
 constexpr int kFrames = 240;
 constexpr int64_t kInstructions = 400000;
@@ -106,36 +89,25 @@ void bound(lua_State* L) {
     lua_sethook(L, &countHook, LUA_MASKCOUNT, 1000);
 }
 
-void writeFile(const char* name, const std::string& text) {
-    FILE* f = fopen(name, "wb");
-    if (!f)
-        abort();
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-}
-
 // A working directory of its own, with a few files a script can name: a
 // draw, a move of each kind, a pattern with children, a background.
 void setUpFolder() {
-    char dir[] = "/tmp/fuzz_stagescript.XXXXXX";
-    if (!mkdtemp(dir))
-        abort();
-    g_folder = dir;
-    const ScopedFolder in;
+    fuzzing::makeRunFolder("fuzz_stagescript");
+    const fuzzing::ScopedFolder in;
     if (mkdir("LuaScript", 0700) != 0)
         abort();
-    writeFile("d.ini", "[global]\nani=0\ntexture=d.png\nstateNum=2\n"
+    fuzzing::writeFile("d.ini", "[global]\nani=0\ntexture=d.png\nstateNum=2\n"
                        "[state0]\nx=0\ny=0\nwidth=8\nheight=8\nhotPointX=4\nhotPointY=4\nframe=2\nfps=8\nloop=1\n"
                        "rectNum=1\nrect0x1=-4\nrect0x2=4\nrect0y1=-4\nrect0y2=4\n"
                        "[state1]\nx=16\ny=0\nwidth=8\nheight=8\nhotPointX=4\nhotPointY=4\nframe=1\nfps=8\nloop=0\n");
-    writeFile("m1.ini", "[info]\ntype=1\nnodes=2\n[0]\nstate=1\ndestX=200\ndestY=200\nspeedX=3\nspeedY=2\n"
+    fuzzing::writeFile("m1.ini", "[info]\ntype=1\nnodes=2\n[0]\nstate=1\ndestX=200\ndestY=200\nspeedX=3\nspeedY=2\n"
                         "accX=0\naccY=0\nnext_node=1\n[1]\nstate=0\ndestX=20\ndestY=500\nspeedX=2\nspeedY=2\n"
                         "accX=0.1\naccY=0\nnext_node=-1\n");
-    writeFile("m2.ini", "[info]\ntype=2\nnodes=1\n[0]\nstate=0\ncenterX=224\ncenterY=200\nspeed=0.05\n"
+    fuzzing::writeFile("m2.ini", "[info]\ntype=2\nnodes=1\n[0]\nstate=0\ncenterX=224\ncenterY=200\nspeed=0.05\n"
                         "accSpeed=0.001\ntick=100\nnext_node=-1\n");
-    writeFile("m3.ini", "[info]\ntype=3\nnodes=2\n[0]\nstate=0\ntick=20\nnext_node=1\n[1]\nstate=1\ntick=20\n"
+    fuzzing::writeFile("m3.ini", "[info]\ntype=3\nnodes=2\n[0]\nstate=0\ntick=20\nnext_node=1\n[1]\nstate=1\ntick=20\n"
                         "next_node=0\n");
-    writeFile("p.xml", "<?xml version=\"1.0\" ?>\n<bulletml>\n<action label=\"top\">\n"
+    fuzzing::writeFile("p.xml", "<?xml version=\"1.0\" ?>\n<bulletml>\n<action label=\"top\">\n"
                        "<repeat><times>4</times><action>\n"
                        "<fire><direction type=\"aim\">0</direction><speed>2</speed><bulletRef label=\"b\"/></fire>\n"
                        "<fire><direction type=\"sequence\">20</direction><speed>3</speed><bullet/></fire>\n"
@@ -143,11 +115,11 @@ void setUpFolder() {
                        "<bullet label=\"b\"><action><wait>10</wait>\n"
                        "<fire><direction type=\"absolute\">$rand * 360</direction><speed>1</speed><bullet/></fire>\n"
                        "<vanish/></action></bullet>\n</bulletml>\n");
-    writeFile("bg.ini", "[info]\nnumData=2\ntexName=p\nnumBlock=3\nstartBlock=0\nspeed=3\n"
+    fuzzing::writeFile("bg.ini", "[info]\nnumData=2\ntexName=p\nnumBlock=3\nstartBlock=0\nspeed=3\n"
                         "[0]\ndataIndex=0\nnextBlock=1\n[1]\ndataIndex=1\nnextBlock=2\n[2]\ndataIndex=0\n"
                         "nextBlock=-1\n");
-    writeFile("p0.png", "not a picture");
-    writeFile("p1.png", "not a picture either");
+    fuzzing::writeFile("p0.png", "not a picture");
+    fuzzing::writeFile("p1.png", "not a picture either");
 }
 
 void startEngine() {
@@ -172,8 +144,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const ScopedFolder in;
-    writeFile("LuaScript/stage1.lua", std::string(reinterpret_cast<const char*>(data), size));
+    const fuzzing::ScopedFolder in;
+    fuzzing::writeFile("LuaScript/stage1.lua", std::string(reinterpret_cast<const char*>(data), size));
     plat::profileCacheClear();
     srand(1);
 
