@@ -23,42 +23,31 @@
 //
 // Goals: the world at most 1.3 times the bare runner per bullet-step, and the
 // full frame under 4 ms.
-#include "engine/CgxDX9.h"
+#include "bench/support/bench_support.h"
 #include "game/frontend/CgameApp.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/bullets/CbulletObject.h"
 #include "game/world/bullets/CshotObject.h"
 #include "game/world/ship/CvanshipObject.h"
-#include "platform/audio.h"
-#include "platform/gpu.h"
-#include "platform/gpu_record.h"
-#include "platform/window.h"
 
 #include <bulletmlparser.h>
 // (keep)
 #include <bulletmlparser-tinyxml.h>
 #include <bulletmlrunner.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
-
-void writeText(const char* name, const std::string& text) {
-    std::ofstream f(name, std::ios::binary);
-    f << text;
-}
+using bench::clock_type;
+using bench::median;
 
 const char* const kPatternFiles[3] = {"turn.xml", "wait.xml", "spawn.xml"};
 const char* const kPatternNames[3] = {"turns every frame", "waits", "spawns children"};
@@ -95,11 +84,6 @@ void place(int i, double& x, double& y) {
 
 // Which pattern root bullet i runs: one kind, or (-1) the three in turn.
 int kindOf(int kind, int i) { return kind < 0 ? i % 3 : kind; }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
 
 // ---------------------------------------------------------------- bare
 
@@ -189,7 +173,7 @@ double bareRound(BulletMLParser* const parsers[3], int kind, int frames) {
                         w.bullets.end());
         const auto t1 = clock_type::now();
         if (f >= kWarmFrames)
-            perStep.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / static_cast<double>(steps));
+            perStep.push_back(bench::ns(t1 - t0) / static_cast<double>(steps));
     }
     g_bare = nullptr;
     return median(perStep);
@@ -235,7 +219,7 @@ double worldRound(CgameWorld& world, int kind, int frames, bool withShip) {
         world.update();
         const auto t1 = clock_type::now();
         if (f >= kWarmFrames)
-            perStep.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / static_cast<double>(steps));
+            perStep.push_back(bench::ns(t1 - t0) / static_cast<double>(steps));
     }
     world.ship = ship;
     return median(perStep);
@@ -246,15 +230,12 @@ double worldRound(CgameWorld& world, int kind, int frames, bool withShip) {
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(1, atoi(argv[1])) : 300;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
-    char dir[] = "/tmp/tbx-bench-bullets-XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) {
-        std::perror("scratch directory");
+    if (!bench::enterScratchFolder("tbx-bench-bullets"))
         return 1;
-    }
     for (int k = 0; k < 3; ++k)
-        writeText(kPatternFiles[k], kPatterns[k]);
-    writeText("shot.xml", "<bulletml><action label=\"top\"><wait>1000000</wait></action></bulletml>");
-    writeText("bench.ini", kDrawFile);
+        bench::writeText(kPatternFiles[k], kPatterns[k]);
+    bench::writeText("shot.xml", "<bulletml><action label=\"top\"><wait>1000000</wait></action></bulletml>");
+    bench::writeText("bench.ini", kDrawFile);
 
     // The bare runner's own patterns, read by the library alone.
     std::vector<std::unique_ptr<BulletMLParser>> bare;
@@ -266,22 +247,13 @@ int main(int argc, char** argv) {
     }
 
     // The game, headless, in its gaming state.
-    plat::setHeadless(true);
-    plat::setGpuBackend(plat::GpuBackend::Recording);
-    plat::setAudioOffline(true);
-    CgameApp* app = CgameApp::instance();
-    app->init();
-    if (plat::GpuDevice* gpu = CgxDX9::current()->getD3DDevice())
-        plat::gpuRecord(*gpu).setRecording(false);
-    app->requestState(0, 3);
-    CgameApp::updateCallback();
+    CgameApp* app = bench::startGaming();
     CgameWorld& world = CgameWorld::instance();
     world.createDraw(200, "bench.ini");
     for (int k = 0; k < 3; ++k)
         world.createBp(k + 1, kPatternFiles[k]);
     world.createBp(9, "shot.xml");
-    for (int i = 0; i < 80; ++i) // through the intro
-        CgameApp::updateCallback();
+    bench::playThroughIntro();
 
     std::printf("about 4000 bullets, %d frames a round after %d warm ones, %d rounds (median ns per bullet-step; "
                 "goal: world at most 1.3 x bare)\n",
@@ -323,8 +295,8 @@ int main(int argc, char** argv) {
         world.render();
         const auto t2 = clock_type::now();
         if (f >= kWarmFrames) {
-            update.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-            render.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+            update.push_back(bench::ms(t1 - t0));
+            render.push_back(bench::ms(t2 - t1));
         }
     }
     const double u = median(update), r = median(render);
@@ -333,8 +305,6 @@ int main(int argc, char** argv) {
                 world.enemyBullets.count(), world.shots.count(), u, r, u + r);
 
     clearBullets(world);
-    app->requestState(1, 1);
-    app->shutdown();
-    plat::setAudioOffline(false);
+    bench::stopGame(app);
     return 0;
 }

@@ -9,14 +9,13 @@
 // Goal: an instance costs a small fraction of a microsecond and allocates
 // nothing but itself (nothing when made again in place), and 4000 of them
 // are handed to the driver well within a millisecond or two a frame.
+#include "bench/support/allocation_count.h"
+#include "bench/support/bench_support.h"
 #include "engine/CgxDX9.h"
 #include "engine/CosWin32.h"
 #include "engine/CtextureCache.h"
 #include "engine/VorloDevice.h"
 #include "game/world/objects/Cdraw.h"
-#include "platform/gpu.h"
-#include "platform/gpu_record.h"
-#include "platform/window.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,16 +23,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <vector>
 
 namespace {
 
-// Heap allocations made by the whole program, counted.
-long g_allocations = 0;
-
-using clock_type = std::chrono::steady_clock;
-double ns(clock_type::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
+using bench::clock_type;
+using bench::ns;
 
 const char* const kDrawFile = "bench_draw_instances.ini";
 
@@ -50,30 +45,13 @@ void writeDrawFile() {
 
 } // namespace
 
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(1, atoi(argv[1])) : 600;
-    plat::setHeadless(true);
-    plat::setGpuBackend(plat::GpuBackend::Recording);
-    VorloDevice* device = VorloDevice::instance();
-    device->config.title = "draw instances";
-    device->config.inputKind = device->config.sndKind = device->config.ftKind = 1;
-    device->init();
+    VorloDevice* device = bench::startRecordingDevice("draw instances");
+    if (!device)
+        return 1;
     CgxDX9* gx = CgxDX9::current();
     CosWin32* os = CosWin32::current();
-    if (!gx || !gx->getD3DDevice() || !os) {
-        printf("no graphics device\n");
-        return 1;
-    }
-    plat::gpuRecord(*gx->getD3DDevice()).setRecording(false);
     // The sheet is made, not read: the cache hands it out by its name.
     CtextureCache::instance()->namedTextures.push_back(
         namedTexture{"bench_draw_instances.png", gx->createTexture(64, 64)});
@@ -82,7 +60,7 @@ int main(int argc, char** argv) {
 
     // Making and destroying instances.
     constexpr int kMade = 1000000;
-    long before = g_allocations;
+    long before = bench::allocations;
     clock_type::time_point a = clock_type::now();
     for (int i = 0; i < kMade; ++i) {
         Cdraw* d = new Cdraw(100, def);
@@ -90,17 +68,17 @@ int main(int argc, char** argv) {
         delete d;
     }
     const double makeNs = ns(clock_type::now() - a) / kMade;
-    const double makeAllocs = static_cast<double>(g_allocations - before) / kMade;
+    const double makeAllocs = static_cast<double>(bench::allocations - before) / kMade;
 
     Cdraw pooled;
-    before = g_allocations;
+    before = bench::allocations;
     a = clock_type::now();
     for (int i = 0; i < kMade; ++i) {
         pooled.instanceFrom(def);
         pooled.setSeq(i & 3);
     }
     const double remakeNs = ns(clock_type::now() - a) / kMade;
-    const double remakeAllocs = static_cast<double>(g_allocations - before) / kMade;
+    const double remakeAllocs = static_cast<double>(bench::allocations - before) / kMade;
 
     // Drawing 4000 instances a frame at 60 frames a second of game time.
     constexpr int kLive = 4000;
@@ -123,7 +101,7 @@ int main(int argc, char** argv) {
         gx->endScene();
         frameMs.push_back(ns(clock_type::now() - a) / 1e6);
     }
-    std::sort(frameMs.begin(), frameMs.end());
+    const bench::Spread frame = bench::spread(frameMs);
 
     printf("sprite-mode draw instance, made and destroyed: %.1f ns, %.2f heap allocations (the object itself)\n",
            makeNs, makeAllocs);
@@ -131,8 +109,7 @@ int main(int argc, char** argv) {
            remakeAllocs);
     printf("drawing %d instances (graphics device recording nothing): median %.3f ms a frame, p99 %.3f ms, max "
            "%.3f ms over %d frames\n",
-           kLive, frameMs[frameMs.size() / 2], frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)],
-           frameMs.back(), frames);
+           kLive, frame.median, frame.p99, frame.max, frames);
 
     live.clear();
     CtextureCache::instance()->releaseAll();

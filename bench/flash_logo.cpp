@@ -8,14 +8,11 @@
 //   bench_flash_logo [frames] [Low|Medium|High]   (default 2000 frames, High)
 //
 // Goal: well under 2 ms a frame (a frame has 16 ms).
+#include "bench/support/bench_support.h"
 #include "engine/CflashPlayer.h"
 #include "engine/CflashSprite.h"
-#include "engine/CgxDX9.h"
 #include "engine/VorloDevice.h"
-#include "platform/gpu.h"
-#include "platform/gpu_record.h"
 #include "platform/timer.h"
-#include "platform/window.h"
 #include "tools/logoMovie.h"
 
 #include <algorithm>
@@ -28,8 +25,8 @@
 #include <vector>
 
 namespace {
-using clock_type = std::chrono::steady_clock;
-double ms(clock_type::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using bench::clock_type;
+using bench::ms;
 } // namespace
 
 int main(int argc, char** argv) {
@@ -44,18 +41,9 @@ int main(int argc, char** argv) {
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
-    plat::setHeadless(true);
-    plat::setGpuBackend(plat::GpuBackend::Recording);
-    VorloDevice* device = VorloDevice::instance();
-    device->config.title = "flash logo";
-    device->config.inputKind = device->config.sndKind = device->config.ftKind = 1;
-    device->init();
-    CgxDX9* gx = CgxDX9::current();
-    if (!gx || !gx->getD3DDevice()) {
-        printf("no graphics device\n");
+    VorloDevice* device = bench::startRecordingDevice("flash logo");
+    if (!device)
         return 1;
-    }
-    plat::gpuRecord(*gx->getD3DDevice()).setRecording(false);
 
     plat::SteppableClock movieClock(0, 0, 1000);
     plat::ScopedClock scoped(movieClock);
@@ -82,7 +70,7 @@ int main(int argc, char** argv) {
         frameMs.push_back(ms(b - a));
         redrawn += logo.player->control->currentFrame() != before;
     }
-    std::sort(frameMs.begin(), frameMs.end());
+    const bench::Spread frame = bench::spread(frameMs);
     double total = 0;
     for (double v : frameMs)
         total += v;
@@ -90,8 +78,7 @@ int main(int argc, char** argv) {
            logoMovie::stageWidth, logoMovie::stageHeight, logoMovie::frameCount, quality, frames, redrawn);
     printf("frame    mean %.3f ms, median %.3f ms, p99 %.3f ms, max %.3f ms (draw into the bitmap and copy into "
            "the texture; goal well under 2 ms)\n",
-           total / static_cast<double>(frameMs.size()), frameMs[frameMs.size() / 2],
-           frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)], frameMs.back());
+           total / static_cast<double>(frameMs.size()), frame.median, frame.p99, frame.max);
 
     logo.release();
     device->release();

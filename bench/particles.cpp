@@ -12,6 +12,7 @@
 //
 // Goal: the 5000 particles cost well under a millisecond a frame to update
 // and to hand to the driver (a frame has 16 ms).
+#include "bench/support/bench_support.h"
 #include "engine/CgxDX9.h"
 #include "engine/CosWin32.h"
 #include "engine/CparticleSystem.h"
@@ -69,8 +70,8 @@ psiFormat::record busy() {
     return r;
 }
 
-using clock_type = std::chrono::steady_clock;
-double ms(clock_type::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using bench::clock_type;
+using bench::ms;
 
 } // namespace
 
@@ -92,17 +93,11 @@ int main(int argc, char** argv) {
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
 
-    VorloDevice* device = VorloDevice::instance();
-    device->config.title = "particles";
-    device->config.inputKind = device->config.sndKind = device->config.ftKind = 1;
-    device->init();
+    VorloDevice* device = bench::startDevice("particles");
+    if (!device)
+        return 1;
     CgxDX9* gx = CgxDX9::current();
     CosWin32* os = CosWin32::current();
-    if (!gx || !gx->getD3DDevice() || !os) {
-        printf("no graphics device\n");
-        return 1;
-    }
-    plat::gpuRecord(*gx->getD3DDevice()).setRecording(false);
     randomSeed(12345);
 
     const gxTexture texture = gx->createTexture(32, 32);
@@ -153,15 +148,15 @@ int main(int argc, char** argv) {
     int live = 0;
     for (auto& e : emitters)
         live += e->particleCount;
-    std::sort(frameMs.begin(), frameMs.end());
+    const bench::Spread frame = bench::spread(frameMs);
     printf("emitters %d, live particles at the end %d, frames %d (%s)\n", kEmitters, live, frames,
            opengl ? "OpenGL" : "graphics device recording nothing");
     printf("update   %.1f ns a particle\n", 1e6 * ms(updateTime) / static_cast<double>(std::max<int64_t>(updated, 1)));
     printf("draw     %.1f ns a particle (sprite, driver batch%s)\n",
            1e6 * ms(renderTime) / static_cast<double>(std::max<int64_t>(drawn, 1)),
            opengl ? ", OpenGL draws, present, finished" : "");
-    printf("frame    median %.3f ms, p99 %.3f ms, max %.3f ms for about %d particles\n", frameMs[frameMs.size() / 2],
-           frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)], frameMs.back(), kEmitters * particleMax);
+    printf("frame    median %.3f ms, p99 %.3f ms, max %.3f ms for about %d particles\n", frame.median, frame.p99,
+           frame.max, kEmitters * particleMax);
 
     emitters.clear();
     sprite.reset();

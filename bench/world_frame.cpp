@@ -8,69 +8,42 @@
 //   bench_world_frame [frames]     (default 600)
 //
 // Goal: update plus render submission under 2 ms a frame.
-#include "engine/CgxDX9.h"
+#include "bench/support/bench_support.h"
 #include "game/frontend/CgameApp.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/bullets/CbulletObject.h"
 #include "game/world/bullets/CshotObject.h"
 #include "game/world/items/CitemObject.h"
 #include "game/world/objects/objectPools.h"
-#include "platform/audio.h"
-#include "platform/gpu.h"
-#include "platform/gpu_record.h"
-#include "platform/window.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <vector>
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
-double ms(clock_type::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-void writeText(const char* name, const char* text) {
-    std::ofstream f(name, std::ios::binary);
-    f << text;
-}
+using bench::clock_type;
+using bench::median;
+using bench::ms;
 
 // A 16 by 16 sprite with a small round collision shape, drawn at double size.
 const char* const kDrawFile = "[global]\nani=0\ntexture=bench.png\nstateNum=1\n"
                               "[state0]\nx=0\ny=0\nwidth=16\nheight=16\nhotPointX=8\nhotPointY=8\n"
                               "frame=2\nfps=10\nloop=1\nballNum=1\nball0posx=0\nball0posy=0\nball0radius=3\n";
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(1, atoi(argv[1])) : 600;
-    char dir[] = "/tmp/tbx-bench-world-XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) {
-        std::perror("scratch directory");
+    if (!bench::enterScratchFolder("tbx-bench-world"))
         return 1;
-    }
-    writeText("bench.ini", kDrawFile);
+    bench::writeText("bench.ini", kDrawFile);
 
-    plat::setHeadless(true);
-    plat::setGpuBackend(plat::GpuBackend::Recording);
-    plat::setAudioOffline(true);
-    CgameApp* app = CgameApp::instance();
-    app->init();
-    if (plat::GpuDevice* gpu = CgxDX9::current()->getD3DDevice())
-        plat::gpuRecord(*gpu).setRecording(false);
-    app->requestState(0, 3);
-    CgameApp::updateCallback();
+    CgameApp* app = bench::startGaming();
     CgameWorld& world = CgameWorld::instance();
     world.createDraw(200, "bench.ini");
-    for (int i = 0; i < 80; ++i) // through the intro
-        CgameApp::updateCallback();
+    bench::playThroughIntro();
 
     // Slow movers spread over the field, so none leaves it during the run.
     for (int i = 0; i < objectPoolCapacity; ++i) {
@@ -108,8 +81,6 @@ int main(int argc, char** argv) {
     std::printf("update %.3f ms, render submission %.3f ms, together %.3f ms a frame (median; goal under 2 ms)\n", u,
                 r, u + r);
 
-    app->requestState(1, 1);
-    app->shutdown();
-    plat::setAudioOffline(false);
+    bench::stopGame(app);
     return 0;
 }

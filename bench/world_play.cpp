@@ -12,6 +12,8 @@
 //
 // Goal: update plus render submission under 4 ms a frame; no allocation in
 // steady play.
+#include "bench/support/allocation_count.h"
+#include "bench/support/bench_support.h"
 #include "engine/CgxDX9.h"
 #include "engine/CtextureCache.h"
 #include "game/frontend/CgameApp.h"
@@ -22,32 +24,16 @@
 #include "game/world/items/CitemObject.h"
 #include "game/world/objects/objectPools.h"
 #include "game/world/ship/CvanshipObject.h"
-#include "platform/audio.h"
-#include "platform/gpu.h"
-#include "platform/gpu_record.h"
-#include "platform/window.h"
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <new>
 #include <vector>
 
 namespace {
 
-long g_allocations = 0;
-
-using clock_type = std::chrono::steady_clock;
-double ms(clock_type::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-void writeText(const char* name, const char* text) {
-    std::ofstream f(name, std::ios::binary);
-    f << text;
-}
+using bench::clock_type;
+using bench::ms;
 
 // A square sprite of side pixels with a collision rectangle of its size.
 void writeSquareDraw(const char* name, int side) {
@@ -61,49 +47,19 @@ void writeSquareDraw(const char* name, int side) {
 const char* const kWaitPattern = "<?xml version=\"1.0\" ?>\n<bulletml type=\"vertical\">\n"
                                  "<action label=\"top\"><wait>1000000</wait></action>\n</bulletml>\n";
 
-struct stats {
-    double median, p99, max;
-};
-stats summary(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    if (v.empty())
-        return {0, 0, 0};
-    return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 99 / 100)], v.back()};
-}
-
 } // namespace
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(1, atoi(argv[1])) : 600;
-    char dir[] = "/tmp/tbx-bench-play-XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) {
-        std::perror("scratch directory");
+    if (!bench::enterScratchFolder("tbx-bench-play"))
         return 1;
-    }
     writeSquareDraw("enemy.ini", 32);
     writeSquareDraw("small.ini", 4);
     writeSquareDraw("item.ini", 8);
-    writeText("wait.xml", kWaitPattern);
+    bench::writeText("wait.xml", kWaitPattern);
 
-    plat::setHeadless(true);
-    plat::setGpuBackend(plat::GpuBackend::Recording);
-    plat::setAudioOffline(true);
-    CgameApp* app = CgameApp::instance();
-    app->init();
+    CgameApp* app = bench::startGaming();
     CgxDX9* gx = CgxDX9::current();
-    if (plat::GpuDevice* gpu = gx->getD3DDevice())
-        plat::gpuRecord(*gpu).setRecording(false);
-    app->requestState(0, 3);
-    CgameApp::updateCallback();
     CgameWorld& world = CgameWorld::instance();
     // The picture is made, not read: the cache hands it out by its name.
     CtextureCache::instance()->namedTextures.push_back(namedTexture{"bench_play.png", gx->createTexture(64, 64)});
@@ -113,8 +69,7 @@ int main(int argc, char** argv) {
     for (int32_t kind = 0; kind < 7; ++kind)
         world.createDraw(80 + kind, "item.ini");
     world.createBp(1, "wait.xml");
-    for (int i = 0; i < 80; ++i) // through the intro
-        CgameApp::updateCallback();
+    bench::playThroughIntro();
     if (world.ship) { // kept out of everyone's way
         world.ship->x = 224.0;
         world.ship->y = 640.0;
@@ -181,13 +136,13 @@ int main(int argc, char** argv) {
     std::vector<double> update, render, total;
     long allocations = 0;
     for (int f = 0; f < frames; ++f) {
-        const long before = g_allocations;
+        const long before = bench::allocations;
         const auto t0 = clock_type::now();
         world.update();
         const auto t1 = clock_type::now();
         world.render();
         const auto t2 = clock_type::now();
-        allocations += g_allocations - before;
+        allocations += bench::allocations - before;
         update.push_back(ms(t1 - t0));
         render.push_back(ms(t2 - t1));
         total.push_back(ms(t2 - t0));
@@ -197,7 +152,7 @@ int main(int argc, char** argv) {
     std::printf("after %d frames: %zu enemies carrying %zu bullets, %zu free enemy bullets, %zu shots, %zu items\n",
                 frames, world.enemies.count(), attached, world.enemyBullets.count(), world.shots.count(),
                 world.items.count());
-    const stats u = summary(update), r = summary(render), t = summary(total);
+    const bench::Spread u = bench::spread(update), r = bench::spread(render), t = bench::spread(total);
     std::printf("update %.3f ms, render submission %.3f ms, together %.3f ms a frame (median; p99 %.3f, max %.3f; "
                 "goal under 4 ms)\n",
                 u.median, r.median, t.median, t.p99, t.max);
@@ -221,10 +176,8 @@ int main(int argc, char** argv) {
         naive.push_back(ms(clock_type::now() - a));
     }
     std::printf("shot pass %.3f ms a frame (median); every shot against every enemy would take %.3f ms (%zu hits)\n",
-                summary(shotPass).median, summary(naive).median, hits);
+                bench::median(shotPass), bench::median(naive), hits);
 
-    app->requestState(1, 1);
-    app->shutdown();
-    plat::setAudioOffline(false);
+    bench::stopGame(app);
     return 0;
 }
