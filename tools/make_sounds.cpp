@@ -89,6 +89,30 @@ std::vector<float> notes(const std::vector<double>& hz, double noteSeconds, doub
 
 double midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
+// An envelope for a note from start to end (seconds): attack, decay to a
+// level, and a short release that ends with the note.
+double envelope(double t, double length, double attack, double decay, double sustain) {
+    if (t < 0.0 || t >= length)
+        return 0.0;
+    const double a = t < attack ? t / attack : 1.0;
+    const double body = sustain + (1.0 - sustain) * std::exp(-decay * t);
+    const double release = std::fmin(1.0, (length - t) / 0.006);
+    return a * body * release;
+}
+
+// The MIDI note of a degree of the natural minor scale on the tonic (a MIDI
+// note), the notes of the pitch class raised (0 to 11; -1 for none) a
+// semitone higher: the leading tone under the dominant chord.
+int minorScaleNote(int degree, int tonic, int raised) {
+    static const int steps[7] = {0, 2, 3, 5, 7, 8, 10};
+    const int octave = degree >= 0 ? degree / 7 : -((-degree + 6) / 7);
+    const int d = degree - octave * 7;
+    int note = tonic + 12 * octave + steps[d];
+    if (note % 12 == raised)
+        ++note;
+    return note;
+}
+
 // The title music: eight bars at 120 beats a minute over A minor, F, C and G,
 // a bass line, a chord arpeggio and a lead, in stereo. It loops cleanly.
 std::vector<float> titleMusic() {
@@ -178,17 +202,6 @@ constexpr int kMotifB[16] = {4, 4, 7, 9, 7, 4, 5, 4, 2, kRest, 4, 2, 1, 0, 1, 2}
 constexpr int kMotifC[16] = {7, kRest, kRest, 6, 4, kRest, 2, kRest, 4, kRest, kRest, kRest, 2, 1, 0, kRest};
 constexpr int kMotifTurn[16] = {0, 2, 4, 7, 4, 2, 0, 2, 4, 7, 9, 7, 4, 2, 1, kRest};
 
-// The MIDI note of a scale degree from E4, a raised D under the B chord.
-int scaleNote(int degree, Chord chord) {
-    static const int steps[7] = {0, 2, 3, 5, 7, 8, 10};
-    const int octave = degree >= 0 ? degree / 7 : -((-degree + 6) / 7);
-    const int d = degree - octave * 7;
-    int note = 64 + 12 * octave + steps[d];
-    if (chord == B && note % 12 == 2)
-        ++note;
-    return note;
-}
-
 // The lead's note in an eighth (0 to 639), or 0 for none.
 int leadNote(int eighth) {
     const int bar = eighth / 8;
@@ -210,18 +223,8 @@ int leadNote(int eighth) {
     const Chord chord = chordOf(bar);
     // The motif follows the chord's root, a few steps up or down at most.
     const int shift = kDegree[chord] <= 3 ? kDegree[chord] : kDegree[chord] - 7;
-    return scaleNote(degree + shift + octave, chord);
-}
-
-// An envelope for a note from start to end (seconds): attack, decay to a
-// level, and a short release that ends with the note.
-double envelope(double t, double length, double attack, double decay, double sustain) {
-    if (t < 0.0 || t >= length)
-        return 0.0;
-    const double a = t < attack ? t / attack : 1.0;
-    const double body = sustain + (1.0 - sustain) * std::exp(-decay * t);
-    const double release = std::fmin(1.0, (length - t) / 0.006);
-    return a * body * release;
+    // From E4; D is raised to D# under the B chord.
+    return minorScaleNote(degree + shift + octave, 64, chord == B ? 2 : -1);
 }
 
 std::vector<float> music() {
@@ -370,17 +373,6 @@ constexpr int kPhraseC[16] = {4, kRest, kRest, kRest, kRest, kRest, 3, kRest, 2,
                               kRest, kRest};
 constexpr int kPhraseTurn[16] = {0, 1, 2, 4, 2, 1, 0, 1, 2, 4, 5, 7, 5, 4, 2, kRest};
 
-// The MIDI note of a scale degree from D4, a raised C under the A chord.
-int scaleNote(int degree, Chord chord) {
-    static const int steps[7] = {0, 2, 3, 5, 7, 8, 10};
-    const int octave = degree >= 0 ? degree / 7 : -((-degree + 6) / 7);
-    const int d = degree - octave * 7;
-    int note = 62 + 12 * octave + steps[d];
-    if (chord == A && note % 12 == 0)
-        ++note;
-    return note;
-}
-
 // The lead's note in an eighth (0 to 575), or 0 for none.
 int leadNote(int eighth) {
     const int bar = eighth / 8;
@@ -404,7 +396,8 @@ int leadNote(int eighth) {
     if (degree == kRest)
         return 0;
     const Chord chord = chordOf(bar);
-    return scaleNote(degree + kDegree[chord] + octave, chord);
+    // From D4; C is raised to C# under the A chord.
+    return minorScaleNote(degree + kDegree[chord] + octave, 62, chord == A ? 0 : -1);
 }
 
 // A pulse wave of the duty cycle, its mean taken out.
@@ -412,7 +405,6 @@ double pulse(double phase, double duty) { return (std::fmod(phase, 1.0) < duty ?
 double saw(double phase) { return 2.0 * std::fmod(phase, 1.0) - 1.0; }
 
 std::vector<float> music() {
-    using stage1::envelope;
     const double seconds = kBars * 16 * kStep;
     const int n = static_cast<int>(seconds * kMusicRate);
     std::vector<float> out(static_cast<size_t>(n) * 2);
