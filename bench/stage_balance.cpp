@@ -26,6 +26,7 @@
 #include "tests/support/bot_player.h"
 #include "tests/support/first_use.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/idle_state.h"
 #include "tests/support/scratch.h"
 
 #include <algorithm>
@@ -62,15 +63,6 @@ struct GameRecord {
 const char* const kShipNames[kShips] = {"LANCE", "BASTION", "SWIFT"};
 bool g_verbose = false; // each life lost, and the boss every five seconds
 
-class IdleState : public IgameState {
-public:
-    bool enter() override { return true; }
-    bool leave() override { return true; }
-    bool update() override { return false; }
-    void render() override {}
-};
-IgameState* makeIdle() { return new IdleState(); }
-
 bool continueMenuShown(CgameWorld& world) {
     if (!world.hud)
         return false;
@@ -84,7 +76,7 @@ GameRecord playGame(int ship, uint32_t seed) {
     game.seed = seed;
     std::srand(seed); // the patterns' random numbers
     tbxtest::GameHarness harness;
-    CgameApp::instance()->registerState(1, &makeIdle);
+    CgameApp::instance()->registerState(1, &tbxtest::makeIdleState);
     CgameApp* app = harness.startApp();
     CgameWorld& world = CgameWorld::instance();
     world.shipType = ship;

@@ -151,28 +151,13 @@ TEST_F(FlashPlayer, SetLoopLoopsForOneOnly) {
 }
 
 TEST_F(FlashPlayer, AQualityIndexOutsideTheRangeIsIgnored) {
-    swfFormat::movie m(20, 20, 0x0C00);
-    swfFormat::shape tilted;
-    tilted.fills.push_back(swfFormat::fillStyle::solid(0xFF000000u));
-    tilted.moveTo(0, 0);
-    tilted.setFills(0, 1);
-    tilted.lineTo(400, 130);
-    tilted.lineTo(0, 400);
-    tilted.lineTo(0, 0);
-    m.defineShape(1, tilted, 3, 0, 400, 0, 400);
-    swfFormat::placement put;
-    put.character = 1;
-    m.place(put);
-    m.showFrame();
     CflashPlayer p;
-    ASSERT_TRUE(p.load(tbxtest::writeMovieFile("tilted.swf", m.file(false)), 20, 20, nullptr));
+    const std::string file = tbxtest::writeMovieFile("tilted.swf", tbxtest::slantedEdgeMovie().file(false));
+    ASSERT_TRUE(p.load(file, 20, 20, nullptr));
     auto partialEdges = [&] {
         p.site->invalidate();
         EXPECT_TRUE(p.redraw());
-        int n = 0;
-        for (uint32_t t : p.bitmap)
-            n += (t >> 24) != 0 && (t >> 24) != 255;
-        return n;
+        return tbxtest::partialAlphaCount(p.bitmap);
     };
     p.setQuality(0);
     EXPECT_EQ(partialEdges(), 0) << "Low: hard edges";

@@ -17,13 +17,7 @@
 
 namespace {
 
-struct Site : plat::MovieSite {
-    int invalidations = 0;
-    std::vector<std::string> lines;
-    void invalidate() override { ++invalidations; }
-    void log(const std::string& line) override { lines.push_back(line); }
-    void fsCommand(const std::string&, const std::string&) override { ADD_FAILURE() << "no actions are run"; }
-};
+using Site = tbxtest::RecordingSite;
 
 struct MovieControl : ::testing::Test {
     plat::SteppableClock clock{0, 0, 1000};
@@ -186,28 +180,12 @@ TEST_F(MovieControl, ReportsAChangeOnlyWhenThePictureChanges) {
 }
 
 TEST_F(MovieControl, OnlyTheThreeQualityNamesAreTaken) {
-    swfFormat::movie m(20, 20, 0x0C00);
-    swfFormat::shape tilted;
-    tilted.fills.push_back(swfFormat::fillStyle::solid(0xFF000000u));
-    tilted.moveTo(0, 0);
-    tilted.setFills(0, 1);
-    tilted.lineTo(400, 130);
-    tilted.lineTo(0, 400);
-    tilted.lineTo(0, 0);
-    m.defineShape(1, tilted, 3, 0, 400, 0, 400);
-    swfFormat::placement p;
-    p.character = 1;
-    m.place(p);
-    m.showFrame();
-    load(m);
+    load(tbxtest::slantedEdgeMovie());
     control->setObjectRects(20, 20);
     auto partialEdges = [&] {
         tbxtest::MoviePicture pic(20, 20);
         control->draw(pic.canvas());
-        int n = 0;
-        for (uint32_t t : pic.texels)
-            n += (t >> 24) != 0 && (t >> 24) != 255;
-        return n;
+        return tbxtest::partialAlphaCount(pic.texels);
     };
     EXPECT_GT(partialEdges(), 0) << "High by default";
     EXPECT_TRUE(control->setQuality("Low"));

@@ -18,19 +18,7 @@ namespace {
 using swfFormat::twips;
 using tbxtest::MoviePicture;
 
-struct Site : plat::MovieSite {
-    int invalidations = 0;
-    std::vector<std::string> lines;
-    void invalidate() override { ++invalidations; }
-    void log(const std::string& line) override { lines.push_back(line); }
-    void fsCommand(const std::string&, const std::string&) override { ADD_FAILURE() << "no actions are run"; }
-    int count(const std::string& text) const {
-        int n = 0;
-        for (const std::string& l : lines)
-            n += l.find(text) != std::string::npos;
-        return n;
-    }
-};
+using Site = tbxtest::RecordingSite;
 
 // A control showing the movie (from bytes) at frame, drawn into a picture.
 struct Shown {

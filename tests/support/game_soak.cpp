@@ -32,16 +32,9 @@ long residentKb() {
 }
 
 namespace {
-
-const char* const kLoadKinds[] = {"as a new game", "after the stage before", "by a retry"};
-
-int32_t pooledLive() { return bulletPool.liveCount() + shotPool.liveCount() + itemPool.liveCount(); }
-
 bool pooled(const void* p) { return bulletPool.owns(p) || shotPool.owns(p) || itemPool.owns(p); }
+} // namespace
 
-// The pooled objects the world can reach: its lists, the bullets of its
-// enemies, and what waits in the queue for deletion (with the bullets of a
-// killed enemy that waits there).
 int32_t reachablePooled(const CgameWorld& w) {
     int32_t n = static_cast<int32_t>(w.shots.count() + w.enemyBullets.count() + w.items.count());
     w.enemies.forEach([&n](const CenemyObject* e) { n += static_cast<int32_t>(e->bullets.count()); });
@@ -56,6 +49,12 @@ int32_t reachablePooled(const CgameWorld& w) {
     }
     return n;
 }
+
+namespace {
+
+const char* const kLoadKinds[] = {"as a new game", "after the stage before", "by a retry"};
+
+int32_t pooledLive() { return bulletPool.liveCount() + shotPool.liveCount() + itemPool.liveCount(); }
 
 class Soak {
 public:

@@ -1,6 +1,8 @@
 #pragma once
 // Small movies for the movie control's tests, written with tools/swfFormat.h,
-// and a picture to draw them into. Sizes and positions are in pixels.
+// a picture to draw them into and a site that keeps what the control tells
+// it. Sizes and positions are in pixels.
+#include "platform/movie/movie_control.h"
 #include "platform/movie/swf_raster.h"
 #include "tools/swfFormat.h"
 
@@ -19,6 +21,13 @@ void defineRect(swfFormat::movie& m, uint16_t id, int32_t x, int32_t y, int32_t 
 // moves 10 pixels right each frame.
 swfFormat::movie steppingMovie(int32_t frames, uint16_t rate);
 
+// A movie of one frame on a 20 by 20 stage, covered by a black triangle
+// whose long edge runs at a slant: drawn smooth, that edge leaves texels of
+// partial alpha; drawn hard, none.
+swfFormat::movie slantedEdgeMovie();
+// The texels of partial alpha (neither 0 nor 255).
+int partialAlphaCount(const std::vector<uint32_t>& texels);
+
 // Writes a movie file into the working directory; the result is its full path.
 std::string writeMovieFile(const std::string& name, const std::vector<uint8_t>& bytes);
 
@@ -31,6 +40,18 @@ struct MoviePicture {
 
     int32_t width, height;
     std::vector<uint32_t> texels;
+};
+
+// A site that counts the control's invalidations and keeps its log lines;
+// an action it is asked to run fails the test.
+struct RecordingSite : plat::MovieSite {
+    int invalidations = 0;
+    std::vector<std::string> lines;
+    void invalidate() override { ++invalidations; }
+    void log(const std::string& line) override { lines.push_back(line); }
+    void fsCommand(const std::string&, const std::string&) override;
+    // The lines that hold the text.
+    int count(const std::string& text) const;
 };
 
 } // namespace tbxtest

@@ -13,6 +13,7 @@
 #include "game/world/objects/objectPools.h"
 #include "platform/input_keys.h"
 #include "platform/profile.h"
+#include "tests/support/game_soak.h"
 #include "tests/support/scratch.h"
 #include "tests/world/play_fixture.h"
 
@@ -107,25 +108,6 @@ protected:
             for (int32_t i = 0; i < 9; ++i)
                 world->createMove(10 + i, (std::string("move/") + moves[i]).c_str());
         }
-    }
-
-    // The pooled objects the world can reach: its lists, the bullets of its
-    // enemies, and what waits in the queue for deletion (with the bullets of
-    // a killed enemy there).
-    int32_t reachablePooled() const {
-        auto pooled = [](const void* p) { return bulletPool.owns(p) || shotPool.owns(p) || itemPool.owns(p); };
-        int32_t n = static_cast<int32_t>(world->shots.count() + world->enemyBullets.count() + world->items.count());
-        world->enemies.forEach([&n](CenemyObject* e) { n += static_cast<int32_t>(e->bullets.count()); });
-        for (const worldCommand& c : world->commands) {
-            if (c.code != deleteObject)
-                continue;
-            const auto* o = reinterpret_cast<const CgameObject*>(c.arg);
-            if (pooled(o))
-                ++n;
-            else if (const auto* e = dynamic_cast<const CenemyObject*>(o))
-                n += static_cast<int32_t>(e->bullets.count());
-        }
-        return n;
     }
 
     void steer(std::vector<Flight>& flights, std::mt19937& rng) {
@@ -262,7 +244,7 @@ TEST_F(Soak, PlaysOnWithoutLeavingAnythingBehind) {
 
         ASSERT_GE(world->lives, 0) << f;
         ASSERT_GE(world->continues, 0) << f;
-        ASSERT_EQ(bulletPool.liveCount() + shotPool.liveCount() + itemPool.liveCount(), reachablePooled()) << f;
+        ASSERT_EQ(bulletPool.liveCount() + shotPool.liveCount() + itemPool.liveCount(), tbxtest::reachablePooled(*world)) << f;
 
         if (blockMs.size() == 1000 || f == total - 1) {
             std::vector<double> sorted = blockMs;

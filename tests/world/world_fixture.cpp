@@ -3,24 +3,13 @@
 #include "engine/CgxDX9.h"
 #include "platform/profile.h"
 #include "platform/window.h"
+#include "tests/support/idle_state.h"
 #include "tests/support/png_file.h"
 #include "tests/support/scratch.h"
 
 #include <string>
 
 namespace tbxtest {
-
-namespace {
-// A state to leave the gaming state for.
-class IdleState : public IgameState {
-public:
-    bool enter() override { return true; }
-    bool leave() override { return true; }
-    bool update() override { return false; }
-    void render() override {}
-};
-IgameState* makeIdle() { return new IdleState(); }
-} // namespace
 
 void WorldTest::picture(const std::string& name, int w, int h) {
     writeFile(name, makePng(testPattern(w, h), w, h));
@@ -42,7 +31,7 @@ void WorldTest::spriteDraw(const std::string& file, const std::string& pic, int 
 }
 
 void WorldTest::SetUp() {
-    CgameApp::instance()->registerState(1, &makeIdle);
+    CgameApp::instance()->registerState(1, &makeIdleState);
     app = harness.startApp();
     gx = harness.gx();
     ASSERT_NE(gx, nullptr);
