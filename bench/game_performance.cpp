@@ -123,19 +123,14 @@ int firstFrameChild(int fd) {
 // Plays every stage; from frame paceFrom on (if not negative) for paceCount
 // frames the real clock runs the loop, and the run ends after them.
 int playChild(const Options& o, const char* outFile, int32_t paceFrom, int32_t paceCount) {
-    plat::SteppableClock stepClock{1'000'000'000ull, 1, 1000};
-    plat::setClock(&stepClock);
-    plat::ScriptedInput input;
-    input.install();
-    plat::setGpuBackend(plat::GpuBackend::OpenGL);
-
-    CgameApp* app = CgameApp::instance();
-    app->init();
-    CosWin32* os = CosWin32::current();
-    if (!os || !app->gx) {
+    tbxtest::PilotedStart run;
+    if (!run.start()) {
         std::fprintf(stderr, "no window or no graphics driver\n");
         return 1;
     }
+    CgameApp* app = run.app;
+    CosWin32* os = run.os;
+    plat::ScriptedInput& input = run.input;
     float updateMs = 0.0f, renderMs = 0.0f;
     double startMs = 0.0;
     const steady::time_point origin = steady::now();

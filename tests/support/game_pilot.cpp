@@ -1,5 +1,6 @@
 #include "tests/support/game_pilot.h"
 
+#include "engine/CosWin32.h"
 #include "game/frontend/CgameApp.h"
 #include "game/frontend/CgameStateGaming.h"
 #include "game/frontend/menus/CselectMenu.h"
@@ -12,8 +13,8 @@
 #include "game/world/CgameWorld.h"
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/ship/CvanshipObject.h"
+#include "platform/gpu_record.h"
 #include "platform/input_keys.h"
-#include "platform/scripted_input.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -31,6 +32,16 @@ constexpr int32_t kFrontEndPause = 30;
 constexpr int32_t kKeptInvincible = 1000;
 
 } // namespace
+
+bool PilotedStart::start() {
+    plat::setClock(&clock);
+    input.install();
+    plat::setGpuBackend(plat::GpuBackend::OpenGL);
+    app = CgameApp::instance();
+    app->init();
+    os = CosWin32::current();
+    return os && app->gx;
+}
 
 PilotScreen pilotScreen(const CgameApp& app) {
     IgameState* s = app.currentState;

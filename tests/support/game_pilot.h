@@ -10,6 +10,8 @@
 //
 // It only reads the program and scripts keys: the game's code runs as it
 // runs for a player.
+#include "platform/scripted_input.h"
+#include "platform/timer.h"
 #include "tests/support/bot_player.h"
 
 #include <cstddef>
@@ -17,12 +19,22 @@
 
 class CgameApp;
 class CgameWorld;
-
-namespace plat {
-class ScriptedInput;
-}
+class CosWin32;
 
 namespace tbxtest {
+
+// The real program started for a piloted run: on a steppable clock (frames
+// follow each other at once, and every run is the same), with scripted keys,
+// drawn by OpenGL. The clock stays installed until the caller sets another.
+struct PilotedStart {
+    plat::SteppableClock clock{1'000'000'000ull, 1, 1000};
+    plat::ScriptedInput input;
+    CgameApp* app = nullptr;
+    CosWin32* os = nullptr;
+    // Installs the clock and the keys and runs the application's init;
+    // whether the window and the graphics driver came up.
+    bool start();
+};
 
 enum class PilotScreen { None, Logo, Title, ShipSelect, Play };
 

@@ -19,7 +19,7 @@
 //  - stage 2 boss: the frame with the most bullets in the boss's first
 //    --boss-seconds while it is well inside the play field.
 //
-//   take_screenshots OUTPUT_FOLDER [--ship N] [--seed N] [--boss-seconds S]
+//   take_screenshots OUTPUT_FOLDER (made when missing) [--ship N] [--seed N] [--boss-seconds S]
 //
 // It runs in the game's content folder (or a folder linking its entries).
 #include "engine/CosWin32.h"
@@ -49,6 +49,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -156,20 +157,14 @@ int main(int argc, char** argv) {
     // sound stays silent.
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    plat::SteppableClock clock{1'000'000'000ull, 1, 1000};
-    plat::setClock(&clock);
-    plat::ScriptedInput input;
-    input.install();
-    plat::setGpuBackend(plat::GpuBackend::OpenGL);
-
-    CgameApp* app = CgameApp::instance();
-    app->init();
-    CosWin32* os = CosWin32::current();
-    if (!os || !app->gx) {
+    tbxtest::PilotedStart run;
+    if (!run.start()) {
         std::fprintf(stderr, "take_screenshots: no window or no OpenGL\n");
         return 1;
     }
-    tbxtest::GamePilot pilot(input, o.ship, o.seed);
+    CgameApp* app = run.app;
+    CosWin32* os = run.os;
+    tbxtest::GamePilot pilot(run.input, o.ship, o.seed);
     CgameWorld& world = CgameWorld::instance();
 
     Shot logo("logo"), title("title"), select("ship_select"), stage1("stage1"), boss("stage2_boss");
@@ -237,6 +232,8 @@ int main(int argc, char** argv) {
     os->endLoop();
     plat::setClock(nullptr);
 
+    std::error_code made;
+    std::filesystem::create_directories(o.out, made);
     int missing = 0;
     for (Shot* s : {&logo, &title, &select, &stage1, &boss}) {
         if (s->frame < 0) {
