@@ -4,8 +4,9 @@
 # UndefinedBehaviorSanitizer (errors fatal). Tests that need a real X server
 # run under Xvfb; window and OpenGL tests use SDL's offscreen driver. Then the
 # layers are built as another build's subproject. Last, the fuzz targets run
-# for a bounded time (FUZZ_SECONDS each, default 30) under memory limits: an
-# input that makes a reader allocate far more than it holds fails the run.
+# for a bounded time (FUZZ_SECONDS each, default 30) under memory limits and
+# a time limit for each input (10 s): an input that makes a reader allocate
+# far more than it holds, or that stalls, fails the run.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
@@ -62,7 +63,7 @@ for f in build/fuzz/tests/fuzz/fuzz_*; do
     # The game's own stage scripts seed the stage-script target as they stand.
     [ "$name" = fuzz_stagescript ] && seeds+=(content/LuaScript)
     echo "-- $name"
-    "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=512 -malloc_limit_mb=256 -print_final_stats=0 \
+    "$f" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=512 -malloc_limit_mb=256 -print_final_stats=0 \
         "$corpus" "${seeds[@]}" \
         2>"build/fuzz/$name.log" || { tail -40 "build/fuzz/$name.log"; exit 1; }
 done

@@ -6,9 +6,11 @@
 //
 // Every pass visits the objects by position in list order, each object that
 // is in the list when the pass reaches it exactly once; objects appended
-// during the pass are visited in it, and when an object leaves the list in
-// its visit the pass goes on with the one that followed it. An object that
-// has left its list is never culled: its deletion is the queued command's.
+// during the pass are visited in it (up to maxBirthsPerPass of them, so that
+// bullets that breed on their first turn cannot hold the frame for ever),
+// and when an object leaves the list in its visit the pass goes on with the
+// one that followed it. An object that has left its list is never culled:
+// its deletion is the queued command's.
 //
 // The shot pass finds the first enemy in list order that a shot meets
 // without trying every enemy: the enemies' bounding boxes are sorted into a
@@ -196,33 +198,25 @@ bool CgameWorld::insideCullBounds(const CgameObject* o) const {
 }
 
 void CgameWorld::updateEnemyBullets() {
-    enemyBullets.compact();
     bool shipHit = false; // at most one free bullet hits the ship a frame
-    for (size_t i = 0; i < enemyBullets.slots(); ++i) {
-        CbulletObject* b = enemyBullets.at(i);
-        if (!b)
-            continue;
+    enemyBullets.pass([&](CbulletObject* b) {
         b->update();
         if (ship && !shipHit && meets(b, ship)) {
             // Removed even when the ship is invincible and the hit does nothing.
             ship->hit();
             shipHit = true;
             removeEnemyBullet(b);
-            continue;
+            return;
         }
         if (enemyBullets.contains(b) && !insideCullBounds(b)) {
             enemyBullets.remove(b);
             delete b;
         }
-    }
+    });
 }
 
 void CgameWorld::updateEnemies() {
-    enemies.compact();
-    for (size_t i = 0; i < enemies.slots(); ++i) {
-        CenemyObject* e = enemies.at(i);
-        if (!e)
-            continue;
+    enemies.pass([&](CenemyObject* e) {
         e->update(); // also its attached bullets
         // The body stops the ship; it does no damage.
         if (ship && meets(e, ship))
@@ -233,20 +227,16 @@ void CgameWorld::updateEnemies() {
             unindexEnemy(e);
             delete e;
         }
-    }
+    });
 }
 
 void CgameWorld::updateShots() {
-    shots.compact();
     enemies.compact();
     g_enemyGrid.build(enemies);
-    for (size_t i = 0; i < shots.slots(); ++i) {
-        CbulletObject* s = shots.at(i);
-        if (!s)
-            continue;
+    shots.pass([&](CbulletObject* s) {
         s->update();
         if (s->noHit)
-            continue; // neither hit tests nor culling
+            return; // neither hit tests nor culling
         const int32_t hit = g_enemyGrid.firstHit(s, enemies);
         if (hit >= 0) {
             CenemyObject* e = enemies.at(static_cast<size_t>(hit));
@@ -256,35 +246,27 @@ void CgameWorld::updateShots() {
             const int32_t dx = randomInt(-12, 12);
             addEffect(new CeffectObject(s->x + dx, s->y + dy, kSparkFrames, kSparkDraw, 0));
             removeShot(s);
-            continue;
+            return;
         }
         if (shots.contains(s) && !insideCullBounds(s)) {
             shots.remove(s);
             delete s;
         }
-    }
+    });
 }
 
 void CgameWorld::updateEffects() {
-    effects.compact();
-    for (size_t i = 0; i < effects.slots(); ++i) {
-        CeffectObject* e = effects.at(i);
-        if (!e)
-            continue;
+    effects.pass([&](CeffectObject* e) {
         e->update();
         if (e->dead || !insideCullBounds(e)) {
             effects.remove(e);
             delete e;
         }
-    }
+    });
 }
 
 void CgameWorld::updateItems() {
-    items.compact();
-    for (size_t i = 0; i < items.slots(); ++i) {
-        CitemObject* it = items.at(i);
-        if (!it)
-            continue;
+    items.pass([&](CitemObject* it) {
         // Collected before it moves in its frame; an item without a shape
         // (no kind, or no draw) is never collected.
         if (ship && meets(it, ship)) {
@@ -296,7 +278,7 @@ void CgameWorld::updateItems() {
             items.remove(it);
             delete it;
         }
-    }
+    });
 }
 
 void CgameWorld::updateCombo() {

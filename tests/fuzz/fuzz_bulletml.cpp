@@ -2,7 +2,8 @@
 // screening, the library's reader, the pattern's check and bounds) and, when
 // a pattern comes out, runs it for a few hundred frames from every kind of
 // bullet (a free enemy bullet, one attached to an enemy, a player shot)
-// through the world's own passes; then everything is cleared and every pool
+// through the world's own passes (the enemies' pass runs the attached
+// bullets), or until it has made a few hundred thousand bullet-steps; then everything is cleared and every pool
 // object must have come back.
 #include "game/world/CgameWorld.h"
 #include "game/world/bullets/CMyBulletCommand.h"
@@ -19,6 +20,10 @@
 namespace {
 
 constexpr int kFrames = 300;
+// A pattern that fills the pools keeps thousands of bullets running every
+// frame; its run ends once this many bullet-steps are made, which is far
+// past the frame where it filled them.
+constexpr size_t kMostSteps = 300000;
 
 bool sane(const CbulletObject* b) {
     return std::isfinite(b->x) && std::isfinite(b->y) && std::isfinite(b->direction) && std::isfinite(b->speed) &&
@@ -63,27 +68,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CgameWorld& world = CgameWorld::instance();
     world.createBp(1, file.path());
     if (world.findBulletML(1)) {
-        world.createEnemy(1, -1, 0, -1, 224, 100, 100);
+        world.createEnemy(1, -1, 0, -1, 480, 100, 100);
         CenemyObject* enemy = world.findEnemy(1);
+        // Near the field's right edge and drifting toward it (still inside
+        // it after the last frame), so its pass carries every bullet it
+        // visits, a child born in the visit too, out of the field.
+        world.setEnemySimpleMove(1, 0.1f, 0.0f, 0.0f, 0.0f);
         world.enemyFire(1, 1, 0.5f, -1, 0, 0, 1, 0);
-        if (CbulletObject* b = CbulletObject::fromPattern(1, 100.0, 200.0, 0.0, 1.0, -1, false, 0, 1, 1.0f))
-            world.addEnemyBullet(b);
-        if (CbulletObject* s = CbulletObject::fromPattern(1, 300.0, 500.0, 0.0, 0.0, -1, true, 0, 10, 1.0f)) {
-            s->noHit = true;
-            world.addShot(s);
-        }
-        for (int f = 0; f < kFrames; ++f) {
+        size_t steps = 0;
+        for (int f = 0; f < kFrames && steps < kMostSteps; ++f) {
+            // The enemy's bullets have the first frame to themselves (a
+            // pattern that breeds fills the pool from whichever bullet runs
+            // first); a free bullet and a player shot join in the second.
+            if (f == 1) {
+                if (CbulletObject* b = CbulletObject::fromPattern(1, 100.0, 200.0, 0.0, 1.0, -1, false, 0, 1, 1.0f))
+                    world.addEnemyBullet(b);
+                if (CbulletObject* s = CbulletObject::fromPattern(1, 300.0, 500.0, 0.0, 0.0, -1, true, 0, 10, 1.0f)) {
+                    s->noHit = true;
+                    world.addShot(s);
+                }
+            }
+            steps += world.enemyBullets.count() + world.shots.count() + (enemy ? enemy->bullets.count() : 0);
             world.processCommands();
             ++world.frame;
             world.updateEnemyBullets();
-            if (enemy) {
-                // The enemy's own pass over its attached bullets.
-                enemy->bullets.compact();
-                for (size_t i = 0; i < enemy->bullets.slots(); ++i)
-                    if (CbulletObject* b = enemy->bullets.at(i))
-                        b->update();
+            world.updateEnemies(); // also the attached bullets
+            if (enemy)
                 check(enemy->bullets);
-            }
             world.updateShots();
             check(world.enemyBullets);
             check(world.shots);

@@ -32,7 +32,7 @@ void RecordingShip::hit() {
     if (invincible > 0)
         return;
     CgameWorld& w = CgameWorld::instance();
-    w.score += 1;
+    w.addScore(1);
     --lives;
     w.postCommand(lives == 0 ? gameOver : shipDestroyed, 0);
 }

@@ -425,3 +425,27 @@ TEST_F(Ship, ItsPictureIsItsOwnWithFiveClipsTwoMarkersAndTheFireParticles) {
 }
 
 } // namespace
+
+TEST_F(Ship, EveryScoreTheShipAddsStopsAtTheLargestScore) {
+    effectDraws();
+    enterAs(0);
+    struct Case {
+        const char* what;
+        void (*give)(CvanshipObject*);
+    };
+    const Case cases[] = {
+        {"a hit", [](CvanshipObject* s) { s->invincible = 0; s->lives = 3; s->hit(); }},
+        {"a life at five lives", [](CvanshipObject* s) { s->lives = 5; s->addLife(); }},
+        {"a bomb at five bombs", [](CvanshipObject* s) { s->bombs = 5; s->addBomb(); }},
+        {"power at four hundred points", [](CvanshipObject* s) {
+             s->powerPoints[s->weapon] = 400;
+             s->addPower(100);
+         }},
+    };
+    for (const Case& c : cases) {
+        world->score = INT32_MAX - 1;
+        c.give(ship());
+        EXPECT_EQ(world->score, INT32_MAX) << c.what;
+    }
+    world->commands.clear();
+}

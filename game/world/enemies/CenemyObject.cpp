@@ -94,14 +94,10 @@ void CenemyObject::update() {
     const double carryY = y - static_cast<double>(prevY);
     bool struck = false; // one of this enemy's bullets has hit the ship this frame
 
-    // By index, with the length read again: children attached during the
-    // walk are visited in it; a bullet that left the list (its own vanish)
-    // leaves a hole and the walk goes on with the next one.
-    bullets.compact();
-    for (size_t i = 0; i < bullets.slots(); ++i) {
-        CbulletObject* b = bullets.at(i);
-        if (!b)
-            continue;
+    // One pass (see CobjectList::pass): children attached during the walk
+    // are visited in it, up to the bound of births; a bullet that left the
+    // list (its own vanish) leaves a hole and the walk goes on with the next.
+    bullets.pass([&](CbulletObject* b) {
         b->x += carryX;
         b->y += carryY;
         b->update();
@@ -109,7 +105,7 @@ void CenemyObject::update() {
             ship->hit();
             struck = true;
             removeBullet(b); // nothing when it vanished in its update already
-            continue;
+            return;
         }
         // A bullet that vanished in its own update has its deletion queued:
         // it is not culled.
@@ -117,7 +113,7 @@ void CenemyObject::update() {
             bullets.remove(b);
             delete b;
         }
-    }
+    });
 }
 
 void CenemyObject::draw() {

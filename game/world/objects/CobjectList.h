@@ -2,19 +2,27 @@
 // An ordered list of play-field objects held by plain pointers. An object is
 // in at most one list at a time and knows its place there, so taking it out
 // is constant time: its slot becomes a hole, which the next compaction closes
-// (keeping the order of the others). Passes walk the slots by index while the
-// list may grow (objects appended during a pass are visited in it) and while
-// objects leave it (a hole is skipped, so the object after a removed one is
-// still visited); compaction happens only between passes, so indices stay
-// put during one.
+// (keeping the order of the others). A pass (see pass) walks the slots by
+// index while the list may grow (objects appended during the pass are
+// visited in it, up to maxBirthsPerPass of them) and while objects leave it
+// (a hole is skipped, so the object after a removed one is still visited);
+// compaction happens only between passes, so indices stay put during one.
 //
 // The list owns nothing: whoever takes an object out decides whether it is
 // deleted at once or later.
 #include "game/world/objects/CgameObject.h"
+#include "game/world/objects/objectPools.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+// The most objects appended to a list during one pass that the pass still
+// visits: as many as the bullet pool holds. A pattern whose bullets fire
+// copies of themselves on their first turn breeds without end within one
+// pass once culled bullets free pool slots for the next copies; past this
+// bound the copies born in the pass are visited from the next pass on.
+constexpr size_t maxBirthsPerPass = static_cast<size_t>(objectPoolCapacity);
 
 template <class T>
 class CobjectList {
@@ -75,6 +83,21 @@ public:
         }
         slots_.resize(out);
         holes_ = 0;
+    }
+
+    // One pass: closes the holes, then calls visit on every object in list
+    // order, each once, with the objects appended meanwhile up to
+    // maxBirthsPerPass of them (the rest are met by the next pass). An object
+    // that leaves the list in its visit leaves a hole; the pass goes on with
+    // the one after it. A pass never ends with more slots than the objects
+    // at its start and those born during it.
+    template <class F>
+    void pass(F visit) {
+        compact();
+        const size_t bound = slots_.size() + maxBirthsPerPass;
+        for (size_t i = 0; i < slots_.size() && i < bound; ++i)
+            if (T* o = slots_[i])
+                visit(o);
     }
 
     // The first object in list order for which pred is true, or none.

@@ -194,7 +194,7 @@ void CvanshipObject::hit() {
     if (invincible > 0)
         return;
     CgameWorld& world = CgameWorld::instance();
-    world.score += 1;
+    world.addScore(1);
     --lives;
     world.addEffect(new CeffectObject(x, y, 70, 20, 0));
     // Not made invincible: every further hit before the ship is deleted in
@@ -213,7 +213,7 @@ void CvanshipObject::stop() {
 void CvanshipObject::addLife() {
     CgameWorld& world = CgameWorld::instance();
     if (lives >= 5) {
-        world.score += 5000;
+        world.addScore(5000);
         return;
     }
     ++lives;
@@ -225,7 +225,7 @@ void CvanshipObject::addLife() {
 void CvanshipObject::addBomb() {
     CgameWorld& world = CgameWorld::instance();
     if (bombs == 5) {
-        world.score += 5000;
+        world.addScore(5000);
         return;
     }
     ++bombs;

@@ -131,7 +131,7 @@ void CvanshipObject::addPower(int32_t amount) {
     CgameWorld& world = CgameWorld::instance();
     const int32_t w = weapon < 0 || weapon >= weaponCount ? 0 : weapon;
     if (powerPoints[w] >= 400) {
-        world.score += 20 * amount;
+        world.addScore(20 * static_cast<int64_t>(amount));
         return;
     }
     powerPoints[w] += amount;

@@ -1,0 +1,168 @@
+// Bullets that fire copies of themselves on their first turn: a pass visits
+// the copies born during it only up to the bound of births, so the frame
+// ends; the rest are visited from the next pass on, first in the list. With
+// the bullets culled as fast as they are born, this is what would otherwise
+// run for ever: every cull frees a pool slot for the next copy.
+#include "game/world/objects/objectPools.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/scratch.h"
+#include "tests/world/play_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+using namespace tbxtest;
+
+namespace {
+
+// A bullet that, at every visit, fires a copy of itself where it stands
+// into its own kind of list and then steps out of the field, so the pass
+// culls it (or, a shot, the next pass: shots are culled like bullets).
+class BreedingBullet : public CbulletObject {
+public:
+    BreedingBullet(double px, double py, bool isPlayer) {
+        setUp(px, py, 0.0, 0.0, bulletDraw, isPlayer, 0, 1, 1.0f);
+    }
+    void update() override {
+        ++visits;
+        if (BreedingBullet* copy = new BreedingBullet(x, y, player)) {
+            if (player) {
+                CgameWorld::instance().addShot(copy);
+            } else if (CenemyObject* e = getOwnerEnemy()) {
+                copy->setOwnerEnemy(e);
+                e->addBullet(copy);
+            } else {
+                CgameWorld::instance().addEnemyBullet(copy);
+            }
+            lastBorn = copy;
+        }
+        x += 1000.0; // out of the field: culled at once
+    }
+    static size_t visits;
+    static BreedingBullet* lastBorn;
+};
+size_t BreedingBullet::visits = 0;
+BreedingBullet* BreedingBullet::lastBorn = nullptr;
+static_assert(sizeof(BreedingBullet) == sizeof(CbulletObject), "fits a bullet slot");
+
+enum class Kind { attached, free, shot };
+
+struct BreedCase {
+    const char* name;
+    Kind kind;
+};
+const BreedCase kBreedCases[] = {
+    {"an enemy's bullets", Kind::attached},
+    {"the free enemy bullets", Kind::free},
+    {"the player's shots", Kind::shot},
+};
+
+// The breeding pattern as a stage author writes it.
+const char* const kBreedingPattern =
+    "<?xml version=\"1.0\" ?>\n"
+    "<bulletml>\n"
+    "<action label=\"top\"><fire><bulletRef label=\"b\"/></fire></action>\n"
+    "<bullet label=\"b\"><action><repeat><times>9999</times><action>\n"
+    "<fire><direction type=\"sequence\">37</direction><speed>1</speed><bulletRef label=\"b\"/></fire><wait>1</wait>\n"
+    "</action></repeat></action></bullet>\n"
+    "</bulletml>\n";
+
+constexpr int32_t kBreedingId = 7;
+
+class Breeding : public PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        BreedingBullet::visits = 0;
+        BreedingBullet::lastBorn = nullptr;
+        recordingShip()->invincible = 1 << 30;
+        world->ship->x = 224.0;
+        world->ship->y = 560.0;
+    }
+
+    // The list the case's bullets live in.
+    const CobjectList<CbulletObject>& listOf(Kind kind, CenemyObject* e) const {
+        return kind == Kind::attached ? e->bullets : (kind == Kind::shot ? world->shots : world->enemyBullets);
+    }
+};
+
+} // namespace
+
+TEST_F(Breeding, APassVisitsAtMostTheBoundOfBirthsAndTheNextPassGoesOnWithTheRest) {
+    for (const BreedCase& c : kBreedCases) {
+        SCOPED_TRACE(c.name);
+        BreedingBullet::visits = 0;
+        CenemyObject* e = enemy(1, 300, 100, 10);
+        BreedingBullet* first = new BreedingBullet(300.0, 100.0, c.kind == Kind::shot);
+        if (c.kind == Kind::attached) {
+            first->setOwnerEnemy(e);
+            e->addBullet(first);
+        } else if (c.kind == Kind::shot) {
+            world->addShot(first);
+        } else {
+            world->addEnemyBullet(first);
+        }
+        const CobjectList<CbulletObject>& list = listOf(c.kind, e);
+
+        frame();
+        // The bullet there at the start and the bound of its copies: the
+        // last copy born waits, alone in the list.
+        EXPECT_EQ(BreedingBullet::visits, 1 + maxBirthsPerPass);
+        ASSERT_EQ(list.count(), 1u);
+        BreedingBullet* waiting = BreedingBullet::lastBorn;
+        EXPECT_TRUE(list.contains(waiting));
+        EXPECT_DOUBLE_EQ(waiting->x, 300.0); // not yet moved
+        EXPECT_LE(list.slots(), 2 + maxBirthsPerPass);
+
+        // The next pass starts with it, and stops at the bound again.
+        frame();
+        EXPECT_EQ(BreedingBullet::visits, 2 * (1 + maxBirthsPerPass));
+        EXPECT_FALSE(list.contains(waiting));
+        EXPECT_EQ(list.count(), 1u);
+        EXPECT_LE(list.slots(), 2 + maxBirthsPerPass);
+
+        world->runPendingDeletes();
+        world->enemies.deleteAll();
+        world->shots.deleteAll();
+        world->enemyBullets.deleteAll();
+        EXPECT_EQ(bulletPool.liveCount(), 0);
+    }
+}
+
+TEST_F(Breeding, AMovingEnemyFiringCopiesOfItselfEndsEveryFrameWithTheListsBounded) {
+    writeFile("breed.xml", kBreedingPattern);
+    LogCapture log;
+    world->createBp(kBreedingId, "breed.xml");
+    ASSERT_NE(world->findBulletML(kBreedingId), nullptr) << log.joined();
+    // The enemy drifts right: every attached bullet visited is carried by
+    // its move, a copy born in the visit too, so a line of copies marches
+    // out of the field within one pass and from there on every copy is born
+    // outside it and culled at once, giving its slot to the next.
+    CenemyObject* e = enemy(1, 100, 300, 1 << 30);
+    ASSERT_NE(e, nullptr);
+    world->setEnemySimpleMove(1, 0.5f, 0.0f, 0.0f, 0.0f);
+    world->enemyFire(1, kBreedingId, 1.0f, bulletDraw, 0, 0, 1, 0);
+
+    // Every frame ends, and every pass leaves its list with the objects still
+    // live (at most the bullet and shot pools' 2 x 4000), the holes of those
+    // at its start that left (as many again at most) and of the births it
+    // visited (the bound).
+    const size_t pooled = 2 * static_cast<size_t>(objectPoolCapacity);
+    const size_t bound = 2 * pooled + maxBirthsPerPass;
+    size_t mostSlots = 0;
+    for (int f = 0; f < 600; ++f) {
+        frame();
+        ASSERT_TRUE(world->enemies.contains(e)) << "frame " << f;
+        mostSlots = std::max({mostSlots, e->bullets.slots(), world->enemyBullets.slots()});
+        ASSERT_LE(e->bullets.slots(), bound) << "frame " << f;
+        ASSERT_LE(world->enemyBullets.slots(), bound) << "frame " << f;
+    }
+    // It bred as far as the pool lets it.
+    EXPECT_GT(mostSlots, static_cast<size_t>(objectPoolCapacity) / 2);
+    world->clear(true);
+    world->runPendingDeletes();
+    EXPECT_EQ(bulletPool.liveCount(), 0);
+    EXPECT_EQ(shotPool.liveCount(), 0);
+}
