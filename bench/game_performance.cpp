@@ -28,6 +28,7 @@
 // 4 ms a frame at each stage's densest moment; at the bullet peak the 16 ms
 // frame pacing held, the 99th percentile of frame-start intervals at most
 // 17 ms.
+#include "bench/support/bench_support.h"
 #include "engine/CosWin32.h"
 #include "game/frontend/CgameApp.h"
 #include "game/world/CgameWorld.h"
@@ -279,14 +280,6 @@ std::string atTime(const FrameRecord& r) {
     return b;
 }
 
-// The figures are wall-clock times: other work on the machine shows in them.
-void printLoad(const char* when) {
-    double load[3] = {};
-    if (getloadavg(load, 3) == 3)
-        std::printf("machine load %s: %.1f %.1f %.1f (1, 5, 15 minutes) on %ld processors\n\n", when, load[0],
-                    load[1], load[2], sysconf(_SC_NPROCESSORS_ONLN));
-}
-
 void printLogTail() {
     std::ifstream in("debug_console");
     std::vector<std::string> lines;
@@ -533,7 +526,9 @@ int main(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::printf("the game's content from %s, run in %s; %s\n", TBX_CONTENT_DIR, dir.c_str(),
                 getenv("DISPLAY") ? "on the X server in DISPLAY" : "on SDL's offscreen driver");
-    printLoad("at the start");
+    // The figures are wall-clock times: other work on the machine shows in them.
+    bench::printLoad("at the start");
+    std::printf("\n");
     setvbuf(stdout, nullptr, _IOLBF, 0);
     if (o.startups > 0)
         startup(o);
@@ -543,7 +538,8 @@ int main(int argc, char** argv) {
     const std::vector<StagePeaks> peaks = playAll(o);
     if (!peaks.empty())
         pacing(o, peaks);
-    printLoad("at the end");
+    bench::printLoad("at the end");
+    std::printf("\n");
     if (chdir("/") == 0)
         fs::remove_all(dir);
     return 0;

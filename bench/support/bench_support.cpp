@@ -10,6 +10,7 @@
 #include "platform/gpu_record.h"
 #include "platform/window.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,26 @@ double ns(clock_type::duration d) { return std::chrono::duration<double, std::na
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+double threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+Range range(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    if (v.empty())
+        return {0, 0, 0};
+    return {v[v.size() / 2], v.front(), v.back()};
+}
+
+void printLoad(const char* when) {
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3)
+        std::printf("machine load %s: %.1f %.1f %.1f (1, 5, 15 minutes) on %ld processors\n", when, load[0], load[1],
+                    load[2], sysconf(_SC_NPROCESSORS_ONLN));
 }
 
 Spread spread(std::vector<double> v) {

@@ -20,6 +20,19 @@ double ns(clock_type::duration d);
 // The middle sample (0 for none).
 double median(std::vector<double> v);
 
+// The calling thread's CPU time in nanoseconds: what the thread itself spent,
+// not what other work on the machine took from it.
+double threadCpuNs();
+
+// The median, smallest and largest of the samples (0 for none).
+struct Range {
+    double median, min, max;
+};
+Range range(std::vector<double> v);
+
+// Prints the machine's load averages and its processors, with when.
+void printLoad(const char* when);
+
 // The median, 99th percentile and largest of the samples (0 for none).
 struct Spread {
     double median, p99, max;

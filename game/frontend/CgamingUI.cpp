@@ -339,26 +339,33 @@ bool CgamingUI::tail() {
     return true;
 }
 
+// Draws the text into the texture unless the texture shows it already
+// (drawn holds what it shows).
+void CgamingUI::drawText(gxTexture texture, const char* text, char* drawn, size_t room) {
+    if (std::strcmp(text, drawn) == 0)
+        return;
+    Igx* gx = CgameApp::instance()->gx;
+    if (gx && texture) {
+        gx->clearTexture(texture);
+        if (font)
+            font->drawText(texture, text, 0xFF000000u, 5, 5);
+    }
+    std::snprintf(drawn, room, "%s", text);
+}
+
 void CgamingUI::writeTexts() {
     const CgameWorld& world = CgameWorld::instance();
-    Igx* gx = CgameApp::instance()->gx;
     // The score in nine digits; a score of ten digits loses its last.
     char digits[24];
     std::snprintf(digits, sizeof digits, "%09d", static_cast<int>(world.score));
     std::memcpy(scoreText, digits, 9);
     scoreText[9] = '\0';
-    if (gx && scoreTexture) {
-        gx->clearTexture(scoreTexture);
-        if (font)
-            font->drawText(scoreTexture, scoreText, 0xFF000000u, 5, 5);
-    }
+    // A text is drawn when it differs from what its texture shows: the same
+    // pixels as drawing it every frame, without the clear and the glyphs.
+    drawText(scoreTexture, scoreText, scoreDrawn, sizeof scoreDrawn);
     if (world.combo != 0) {
         std::snprintf(comboText, sizeof comboText, "COMBO*%d", static_cast<int>(world.combo));
-        if (gx && comboTexture) {
-            gx->clearTexture(comboTexture);
-            if (font)
-                font->drawText(comboTexture, comboText, 0xFF000000u, 5, 5);
-        }
+        drawText(comboTexture, comboText, comboDrawn, sizeof comboDrawn);
         comboSprite->setAlpha(5 * world.comboTimer, -1);
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/Igx.h"
 #include "game/world/ui/IstgUI.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -62,6 +63,11 @@ public:
     Csprite* comboSprite = nullptr;
     // "COMBO*" and any i32.
     char comboText[24] = {};
+    // What each texture shows: a text is drawn again only when it changed.
+    // Empty until the first draw, which no text equals, so a new texture
+    // is always drawn.
+    char scoreDrawn[sizeof scoreText] = {};
+    char comboDrawn[sizeof comboText] = {};
     Csprite* stageName[2] = {}; // none while no stage name shows
     Csprite* digitSprite = nullptr; // the continue menu's, not owned
     int32_t lives = 4;
@@ -77,6 +83,7 @@ private:
     void playKeys();
     bool tail();
     void writeTexts();
+    void drawText(gxTexture texture, const char* text, char* drawn, size_t room);
     void drawWeaponPanel();
     void deleteStageName();
 };

@@ -31,6 +31,7 @@
 #include <vector>
 
 class BulletMLParser;
+struct cdBox;
 class Cbackground;
 class CbulletObject;
 class Cdraw;
@@ -110,10 +111,21 @@ public:
     void removeItem(CitemObject* item);
     void removeEnemy(CenemyObject* enemy);
     // Inside the play field widened by 64 pixels on every side (strict).
-    bool insideCullBounds(const CgameObject* object) const;
+    bool insideCullBounds(const CgameObject* object) const { return cullBounds().inside(object); }
+    // Those bounds as a pass tests them, worked out once for the pass.
+    struct cullBox {
+        double left, top, right, bottom;
+        bool inside(const CgameObject* o) const { return left < o->x && o->x < right && top < o->y && o->y < bottom; }
+    };
+    cullBox cullBounds() const;
     // Whether a's shape at a's position meets b's shape at b's position; an
     // object without a shape meets nothing.
     static bool meets(CgameObject* a, CgameObject* b);
+    // The reach of the ship's shape where the ship stands, worked out once
+    // for a pass (the ship does not move during the passes); empty without
+    // a ship. A bullet is tested against the ship by the boxes first
+    // (CbulletObject::mayReach), and with meets only when they overlap.
+    cdBox shipReach() const;
     // score += points, held within the range of the score.
     void addScore(int64_t points);
 

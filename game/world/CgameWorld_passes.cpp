@@ -20,6 +20,7 @@
 #include "game/world/CgameWorld.h"
 
 #include "engine/CcdShape.h"
+#include "engine/cdBox.h"
 #include "engine/random.h"
 #include "game/world/bullets/CbulletObject.h"
 #include "game/world/effects/CeffectObject.h"
@@ -37,46 +38,6 @@ constexpr int32_t kSparkFrames = 20;
 constexpr int32_t kSparkDraw = 21;
 
 // ---- the shot pass's broad phase
-
-struct box {
-    float x1, y1, x2, y2;
-};
-
-// A bound moved outward by two pixels and by far more than the rounding of
-// the float sums the shape tests make.
-float lower(float v) { return v - 2.0f - std::fabs(v) * 1e-5f; }
-float upper(float v) { return v + 2.0f + std::fabs(v) * 1e-5f; }
-
-// The box around a shape at (x, y), widened on every side: the shape tests
-// truncate distances to whole pixels (a hit may reach less than a pixel
-// beyond the parts), so two shapes whose boxes so widened do not overlap
-// cannot meet. False for an empty shape (it meets nothing); a box that is
-// not finite covers everything.
-bool shapeBox(const CcdShape* shape, double px, double py, box& out) {
-    if (!shape || (shape->rects.empty() && shape->balls.empty()))
-        return false;
-    float x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
-    for (const cdRect& r : shape->rects) {
-        x1 = std::fmin(x1, std::fmin(r.x1, r.x2));
-        x2 = std::fmax(x2, std::fmax(r.x1, r.x2));
-        y1 = std::fmin(y1, std::fmin(r.y1, r.y2));
-        y2 = std::fmax(y2, std::fmax(r.y1, r.y2));
-    }
-    for (const cdBall& b : shape->balls) {
-        const float rad = std::fabs(static_cast<float>(b.radius));
-        x1 = std::fmin(x1, b.x - rad);
-        x2 = std::fmax(x2, b.x + rad);
-        y1 = std::fmin(y1, b.y - rad);
-        y2 = std::fmax(y2, b.y + rad);
-    }
-    const float fx = static_cast<float>(px), fy = static_cast<float>(py);
-    out = box{lower(x1 + fx), lower(y1 + fy), upper(x2 + fx), upper(y2 + fy)};
-    if (!std::isfinite(out.x1) || !std::isfinite(out.y1) || !std::isfinite(out.x2) || !std::isfinite(out.y2))
-        out = box{-INFINITY, -INFINITY, INFINITY, INFINITY};
-    return true;
-}
-
-bool overlap(const box& a, const box& b) { return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2; }
 
 // Cells of 32 pixels over the cull bounds; anything beyond them falls into
 // the cells at the edge.
@@ -96,7 +57,7 @@ struct cellSpan {
     int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1; // empty when x1 < x0
 };
 
-cellSpan cellsOf(const box& b) {
+cellSpan cellsOf(const cdBox& b) {
     return cellSpan{cellOf(b.x1, kGridLeft, kGridColumns), cellOf(b.y1, kGridTop, kGridRows),
                     cellOf(b.x2, kGridLeft, kGridColumns), cellOf(b.y2, kGridTop, kGridRows)};
 }
@@ -113,8 +74,12 @@ public:
         for (size_t i = 0; i < count_; ++i) {
             spans_[i] = cellSpan{};
             CenemyObject* e = enemies.at(i);
-            if (!e || !shapeBox(e->getCollision(), e->x, e->y, boxes_[i]))
+            if (!e)
                 continue;
+            const cdBox& reach = e->getBox();
+            if (reach.empty())
+                continue;
+            boxes_[i] = reach.at(static_cast<float>(e->x), static_cast<float>(e->y));
             spans_[i] = cellsOf(boxes_[i]);
             forCells(spans_[i], [this](int32_t c) { ++start_[static_cast<size_t>(c) + 1]; });
         }
@@ -132,9 +97,9 @@ public:
     // The slot of the first enemy in list order, still in the list, that
     // the shot meets; -1 for none.
     int32_t firstHit(CbulletObject* shot, const CobjectList<CenemyObject>& enemies) const {
-        box sb;
-        if (!shapeBox(shot->getCollision(), shot->x, shot->y, sb))
+        if (shot->getBox().empty())
             return -1;
+        const cdBox sb = shot->getBox().at(static_cast<float>(shot->x), static_cast<float>(shot->y));
         int32_t best = INT32_MAX;
         forCells(cellsOf(sb), [&](int32_t c) {
             for (int32_t k = start_[static_cast<size_t>(c)]; k < start_[static_cast<size_t>(c) + 1]; ++k) {
@@ -142,7 +107,7 @@ public:
                 if (i >= best)
                     break;
                 CenemyObject* e = enemies.at(static_cast<size_t>(i));
-                if (e && overlap(sb, boxes_[static_cast<size_t>(i)]) && CgameWorld::meets(shot, e)) {
+                if (e && sb.overlaps(boxes_[static_cast<size_t>(i)]) && CgameWorld::meets(shot, e)) {
                     best = i;
                     break;
                 }
@@ -167,7 +132,7 @@ private:
     }
 
     size_t count_ = 0;
-    std::vector<box> boxes_;
+    std::vector<cdBox> boxes_;
     std::vector<cellSpan> spans_;
     std::vector<int32_t> start_; // per cell, its first entry; then the end
     std::vector<int32_t> fill_;
@@ -177,6 +142,16 @@ private:
 enemyGrid g_enemyGrid;
 
 } // namespace
+
+cdBox CgameWorld::shipReach() const {
+    const CcdShape* shape = ship ? ship->getCollision() : nullptr;
+    return shape ? cdBox::of(*shape).at(static_cast<float>(ship->x), static_cast<float>(ship->y)) : cdBox{};
+}
+
+CgameWorld::cullBox CgameWorld::cullBounds() const {
+    return cullBox{playRect[0] - kCullMargin, playRect[1] - kCullMargin, playRect[2] + kCullMargin,
+                   playRect[3] + kCullMargin};
+}
 
 bool CgameWorld::meets(CgameObject* a, CgameObject* b) {
     const CcdShape* sa = a->getCollision();
@@ -192,23 +167,20 @@ void CgameWorld::addScore(int64_t points) {
     score = s > INT32_MAX ? INT32_MAX : (s < INT32_MIN ? INT32_MIN : static_cast<int32_t>(s));
 }
 
-bool CgameWorld::insideCullBounds(const CgameObject* o) const {
-    return playRect[0] - kCullMargin < o->x && o->x < playRect[2] + kCullMargin && playRect[1] - kCullMargin < o->y &&
-           o->y < playRect[3] + kCullMargin;
-}
-
 void CgameWorld::updateEnemyBullets() {
     bool shipHit = false; // at most one free bullet hits the ship a frame
+    const cdBox reach = shipReach();
+    const cullBox cull = cullBounds();
     enemyBullets.pass([&](CbulletObject* b) {
         b->update();
-        if (ship && !shipHit && meets(b, ship)) {
+        if (!shipHit && ship && b->mayReach(reach) && meets(b, ship)) {
             // Removed even when the ship is invincible and the hit does nothing.
             ship->hit();
             shipHit = true;
             removeEnemyBullet(b);
             return;
         }
-        if (enemyBullets.contains(b) && !insideCullBounds(b)) {
+        if (enemyBullets.contains(b) && !cull.inside(b)) {
             enemyBullets.remove(b);
             delete b;
         }
@@ -216,13 +188,14 @@ void CgameWorld::updateEnemyBullets() {
 }
 
 void CgameWorld::updateEnemies() {
+    const cullBox cull = cullBounds();
     enemies.pass([&](CenemyObject* e) {
         e->update(); // also its attached bullets
         // The body stops the ship; it does no damage.
         if (ship && meets(e, ship))
             ship->stop();
         // Culled without being killed: no score, no die events, no items.
-        if (enemies.contains(e) && !insideCullBounds(e)) {
+        if (enemies.contains(e) && !cull.inside(e)) {
             enemies.remove(e);
             unindexEnemy(e);
             delete e;
@@ -233,6 +206,7 @@ void CgameWorld::updateEnemies() {
 void CgameWorld::updateShots() {
     enemies.compact();
     g_enemyGrid.build(enemies);
+    const cullBox cull = cullBounds();
     shots.pass([&](CbulletObject* s) {
         s->update();
         if (s->noHit)
@@ -248,7 +222,7 @@ void CgameWorld::updateShots() {
             removeShot(s);
             return;
         }
-        if (shots.contains(s) && !insideCullBounds(s)) {
+        if (shots.contains(s) && !cull.inside(s)) {
             shots.remove(s);
             delete s;
         }
@@ -256,9 +230,10 @@ void CgameWorld::updateShots() {
 }
 
 void CgameWorld::updateEffects() {
+    const cullBox cull = cullBounds();
     effects.pass([&](CeffectObject* e) {
         e->update();
-        if (e->dead || !insideCullBounds(e)) {
+        if (e->dead || !cull.inside(e)) {
             effects.remove(e);
             delete e;
         }
@@ -266,6 +241,7 @@ void CgameWorld::updateEffects() {
 }
 
 void CgameWorld::updateItems() {
+    const cullBox cull = cullBounds();
     items.pass([&](CitemObject* it) {
         // Collected before it moves in its frame; an item without a shape
         // (no kind, or no draw) is never collected.
@@ -274,7 +250,7 @@ void CgameWorld::updateItems() {
             removeItem(it);
         }
         it->update(); // a collected item too: it lives on out of the list
-        if (items.contains(it) && !insideCullBounds(it)) {
+        if (items.contains(it) && !cull.inside(it)) {
             items.remove(it);
             delete it;
         }

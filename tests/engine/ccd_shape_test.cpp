@@ -1,4 +1,5 @@
 #include "engine/CcdShape.h"
+#include "engine/cdBox.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,16 @@ struct HitCase {
     bool hits;
 };
 
+// The test as the world's passes make it: the shapes' boxes first, the
+// exact test only for a pair whose boxes overlap.
+bool boxedHit(const CcdShape& a, float ax, float ay, const CcdShape& b, float bx, float by) {
+    return cdBox::of(a).mayMeet(ax, ay, cdBox::of(b), bx, by) && a.hit(b, bx, by, ax, ay);
+}
+
 } // namespace
 
 // Every case is asked both ways round: the tests are symmetric, whichever set
-// asks.
+// asks; and through the boxes first, as the world asks, with the same answer.
 TEST(CcdShape, PairTestsTruncateAndKeepTheirQuirks) {
     const std::vector<HitCase> cases = {
         // Rectangles: twice the distance of the centres, truncated, strictly
@@ -75,6 +82,8 @@ TEST(CcdShape, PairTestsTruncateAndKeepTheirQuirks) {
     for (const HitCase& c : cases) {
         EXPECT_EQ(c.a.hit(c.b, c.bx, c.by, c.ax, c.ay), c.hits) << c.name;
         EXPECT_EQ(c.b.hit(c.a, c.ax, c.ay, c.bx, c.by), c.hits) << c.name << " (other way round)";
+        EXPECT_EQ(boxedHit(c.a, c.ax, c.ay, c.b, c.bx, c.by), c.hits) << c.name << " (boxes first)";
+        EXPECT_EQ(boxedHit(c.b, c.bx, c.by, c.a, c.ax, c.ay), c.hits) << c.name << " (boxes first, other way round)";
     }
 }
 

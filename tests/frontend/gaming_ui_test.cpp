@@ -3,6 +3,7 @@
 // sequences, the score and combo texts, the icons and gauges, the stage name,
 // and the events it is sent.
 #include "engine/Csprite.h"
+#include "engine/Ift.h"
 #include "game/frontend/CgameApp.h"
 #include "game/frontend/CgamingUI.h"
 #include "game/frontend/menus/CgamingMenu.h"
@@ -154,6 +155,75 @@ TEST_F(Hud, ScoreAndComboTextsAreWrittenEveryFrameOfPlay) {
         frame();
         EXPECT_EQ(alphaOf(hud->comboSprite), 5 * timer);
     }
+}
+
+namespace {
+
+// The texels a text drawn into a cleared texture of the display's size
+// shows, as the display draws it.
+std::vector<uint32_t> textTexels(const char* text) {
+    Igx* gx = CgameApp::instance()->gx;
+    const gxTexture t = gx->createTexture(130, 40);
+    gx->clearTexture(t);
+    if (Ift* font = CgameApp::instance()->ft)
+        font->drawText(t, text, 0xFF000000u, 5, 5);
+    std::vector<uint32_t> texels = tbxtest::texelsOf(t);
+    gx->freeTexture(t);
+    return texels;
+}
+
+// Marks a texture's first texel, which no text the display draws reaches.
+void scribble(gxTexture texture) {
+    Igx* gx = CgameApp::instance()->gx;
+    uint32_t* p = gx->lockTexture(texture, 0, 0, 0, 0);
+    ASSERT_NE(p, nullptr);
+    p[0] = 0xFF00FF00u;
+    gx->unlockTexture(texture);
+}
+
+} // namespace
+
+TEST_F(Hud, EachTextIsDrawnAgainOnlyWhenItChangesWithTheSamePixels) {
+    enterGaming();
+    pastIntro();
+    world->score = 123;
+    world->combo = 2;
+    world->comboTimer = 50;
+    frame();
+    ASSERT_EQ(tbxtest::texelsOf(hud->scoreTexture), textTexels("000000123"));
+    ASSERT_EQ(tbxtest::texelsOf(hud->comboTexture), textTexels("COMBO*2"));
+
+    // Unchanged texts are left as they are; the combo still fades.
+    scribble(hud->scoreTexture);
+    scribble(hud->comboTexture);
+    world->comboTimer = 30;
+    frame();
+    EXPECT_EQ(tbxtest::texelsOf(hud->scoreTexture)[0], 0xFF00FF00u);
+    EXPECT_EQ(tbxtest::texelsOf(hud->comboTexture)[0], 0xFF00FF00u);
+    EXPECT_EQ(alphaOf(hud->comboSprite), 150);
+
+    // A changed text is drawn whole, on a cleared texture.
+    world->score = 124;
+    world->combo = 3;
+    world->comboTimer = 50;
+    frame();
+    EXPECT_EQ(tbxtest::texelsOf(hud->scoreTexture), textTexels("000000124"));
+    EXPECT_EQ(tbxtest::texelsOf(hud->comboTexture), textTexels("COMBO*3"));
+    EXPECT_EQ(alphaOf(hud->comboSprite), 250);
+
+    // A text is compared whole: one of another length is drawn too.
+    world->combo = 31;
+    frame();
+    EXPECT_EQ(tbxtest::texelsOf(hud->comboTexture), textTexels("COMBO*31"));
+
+    // A combo that lapsed and comes back with the text it had shows it.
+    world->combo = 0;
+    frame();
+    world->combo = 31;
+    world->comboTimer = 10;
+    frame();
+    EXPECT_EQ(tbxtest::texelsOf(hud->comboTexture), textTexels("COMBO*31"));
+    EXPECT_EQ(alphaOf(hud->comboSprite), 50);
 }
 
 TEST_F(Hud, TheTextTexturesAreClearedWhenMade) {

@@ -79,10 +79,12 @@ void CbulletObject::setUp(double px, double py, double dir, double spd, int32_t 
     refreshStep();
     drawInstance = nullptr;
     shape_ = nullptr;
+    box_ = cdBox{};
     if (const Cdraw* definition = CgameWorld::instance().findDrawDefinition(did)) {
         draw_.instanceFrom(*definition);
         drawInstance = &draw_;
         shape_ = draw_.getShape();
+        box_ = draw_.getBox();
     }
     drawId = did;
     player = isPlayer;

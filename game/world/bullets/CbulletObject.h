@@ -47,7 +47,14 @@ public:
 
     void update() override;
     void draw() override;
-    const CcdShape* getCollision() override;
+    const CcdShape* getCollision() final;
+    // The reach of the shape (empty without a draw).
+    const cdBox& getBox() const { return box_; }
+    // Whether the bullet, where it stands, may meet a shape whose reach is
+    // placed (false only when it cannot).
+    bool mayReach(const cdBox& placed) const {
+        return box_.mayMeetPlaced(static_cast<float>(x), static_cast<float>(y), placed);
+    }
     virtual CenemyObject* getOwnerEnemy() { return ownerEnemy; }
     // The enemy an attached bullet hangs on (also told to the runner).
     void setOwnerEnemy(CenemyObject* enemy);
@@ -91,6 +98,7 @@ private:
     // speed they were worked out for.
     void refreshStep();
     const CcdShape* shape_ = nullptr; // the draw's shape, or none
+    cdBox box_;                       // its reach
     double stepDirection_ = 0.0;
     double stepSpeed_ = 0.0;
     double stepX_ = 0.0;

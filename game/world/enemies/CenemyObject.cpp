@@ -4,6 +4,7 @@
 // events, and the deletion that turns a killed enemy's bullets into items.
 #include "game/world/enemies/CenemyObject.h"
 
+#include "engine/cdBox.h"
 #include "engine/log.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/resources/CsoundBank.h"
@@ -93,6 +94,8 @@ void CenemyObject::update() {
     const double carryX = x - static_cast<double>(prevX);
     const double carryY = y - static_cast<double>(prevY);
     bool struck = false; // one of this enemy's bullets has hit the ship this frame
+    const cdBox shipReach = world.shipReach();
+    const CgameWorld::cullBox cull = world.cullBounds();
 
     // One pass (see CobjectList::pass): children attached during the walk
     // are visited in it, up to the bound of births; a bullet that left the
@@ -101,7 +104,7 @@ void CenemyObject::update() {
         b->x += carryX;
         b->y += carryY;
         b->update();
-        if (ship && !struck && CgameWorld::meets(b, ship)) {
+        if (!struck && ship && b->mayReach(shipReach) && CgameWorld::meets(b, ship)) {
             ship->hit();
             struck = true;
             removeBullet(b); // nothing when it vanished in its update already
@@ -109,7 +112,7 @@ void CenemyObject::update() {
         }
         // A bullet that vanished in its own update has its deletion queued:
         // it is not culled.
-        if (bullets.contains(b) && !world.insideCullBounds(b)) {
+        if (bullets.contains(b) && !cull.inside(b)) {
             bullets.remove(b);
             delete b;
         }
@@ -142,6 +145,11 @@ void CenemyObject::setMoveBehavior(ImoveBehavior* behavior) {
 }
 
 const CcdShape* CenemyObject::getCollision() { return drawInstance ? drawInstance->getShape() : nullptr; }
+
+const cdBox& CenemyObject::getBox() const {
+    static const cdBox none;
+    return drawInstance ? drawInstance->getBox() : none;
+}
 
 void CenemyObject::setSimpleMove(float vx, float vy, float ax, float ay) {
     delete simpleMove;

@@ -12,6 +12,7 @@
 
 class CbulletObject;
 class ClinearMove;
+struct cdBox;
 class Cdraw;
 
 // Any other type does nothing.
@@ -38,6 +39,8 @@ public:
     void resumeMove() override { moveStopped = false; }
     void stopMove() override { moveStopped = true; }
     const CcdShape* getCollision() override;
+    // The reach of the shape (empty without a draw).
+    const cdBox& getBox() const;
     virtual void setSimpleMove(float vx, float vy, float ax, float ay);
 
     // A hit for damage; true when it killed the enemy (it has left the

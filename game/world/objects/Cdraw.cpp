@@ -85,6 +85,7 @@ void Cdraw::load(const char* file, int32_t shipType) {
     loadClips(file, textureWidth, shape);
     if (!shape.rects.empty() || !shape.balls.empty())
         shape_ = std::make_shared<const CcdShape>(std::move(shape));
+    box_ = cdBox::of(*getShape());
 }
 
 void Cdraw::loadClips(const char* file, float wrapWidth, CcdShape& shape) {
@@ -156,6 +157,7 @@ void Cdraw::instanceFrom(const Cdraw& definition) {
     for (int32_t i = 0; i < maxClips; ++i)
         next_[i] = definition.next_[i];
     shape_ = definition.shape_;
+    box_ = definition.box_;
 
     if (definition.look_ == look::animation) {
         if (animation_)
@@ -189,6 +191,7 @@ void Cdraw::reset() {
     for (int32_t& n : next_)
         n = -1;
     shape_.reset();
+    box_ = cdBox{};
     if (animation_) {
         animation_->release();
         animation_.reset();

@@ -25,6 +25,7 @@
 // "rect<n>x1/x2/y1/y2" and "ball<n>posx/posy/radius": rectangles and balls in
 // the draw's own coordinates, all added to the one shape of the draw.
 #include "engine/CcdShape.h"
+#include "engine/cdBox.h"
 #include "engine/Csprite.h"
 #include "engine/Igx.h"
 
@@ -93,6 +94,8 @@ public:
     // empty shape meets nothing). Valid while the draw lives, and unchanged
     // by making the draw again.
     const CcdShape* getShape() const { return shape_ ? shape_.get() : &emptyShape(); }
+    // The reach of the shape, worked out once with the definition.
+    const cdBox& getBox() const { return box_; }
 
     // The hit tint, 0 (none) to 10 (almost white): the sprite is drawn with
     // green and blue at 25 times the level, in the next draw only. Levels
@@ -117,6 +120,7 @@ private:
     gxTexture texture_ = 0;
     int32_t next_[maxClips] = {-1, -1, -1, -1, -1, -1, -1, -1};
     std::shared_ptr<const CcdShape> shape_;
+    cdBox box_;
     std::unique_ptr<CvorloAni> animation_;
     Csprite sprite_;
 };

@@ -56,11 +56,9 @@ public:
         return true;
     }
 
-    bool contains(const T* object) const {
-        return object && object->listOwner == this && object->listIndex >= 0 &&
-               static_cast<size_t>(object->listIndex) < slots_.size() &&
-               slots_[static_cast<size_t>(object->listIndex)] == object;
-    }
+    // An object names the list it is in, and every operation here keeps its
+    // place there up to date, so its owner alone tells.
+    bool contains(const T* object) const { return object && object->listOwner == this; }
 
     // Slots, holes included; at(i) is none for a hole.
     size_t slots() const { return slots_.size(); }
