@@ -2,6 +2,7 @@
 // accelerations, simple and child bullets into the lists of their kind, the
 // vanish, the ship's weapon-2 shots, and what the runner gives back.
 #include "game/world/bullets/CMyBulletCommand.h"
+#include "game/world/objects/Cdraw.h"
 #include "game/world/bullets/CshotObject.h"
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/objects/objectPools.h"

@@ -7,6 +7,7 @@
 #include "engine/CtextureCache.h"
 #include "game/world/effects/CeffectObject.h"
 #include "game/world/moves/ImoveBehavior.h"
+#include "game/world/objects/Cdraw.h"
 #include "game/world/ui/IstgUI.h"
 #include "platform/input_keys.h"
 #include "tests/support/scratch.h"

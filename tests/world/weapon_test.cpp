@@ -4,6 +4,7 @@
 #include "game/world/CgameWorld.h"
 #include "game/world/bullets/CMyBulletCommand.h"
 #include "game/world/bullets/CshotObject.h"
+#include "game/world/objects/Cdraw.h"
 #include "game/world/effects/CeffectObject.h"
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/objects/objectPools.h"

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/bullets/CMyBulletCommand.h"
+#include "game/world/objects/Cdraw.h"
 #include "game/world/objects/objectPools.h"
 #include "game/world/ship/CvanshipObject.h"
 
@@ -51,9 +52,10 @@ CbulletObject::CbulletObject(BulletMLState* pattern, double px, double py, doubl
 
 CbulletObject::~CbulletObject() {
     dropRunner();
+    if (drawInstance)
+        drawInstance->reset();
     drawInstance = nullptr;
     shape_ = nullptr;
-    draw_.reset();
 }
 
 CbulletObject* CbulletObject::fromPattern(int32_t patternId, double px, double py, double dir, double spd,
@@ -80,11 +82,13 @@ void CbulletObject::setUp(double px, double py, double dir, double spd, int32_t 
     drawInstance = nullptr;
     shape_ = nullptr;
     box_ = cdBox{};
-    if (const Cdraw* definition = CgameWorld::instance().findDrawDefinition(did)) {
-        draw_.instanceFrom(*definition);
-        drawInstance = &draw_;
-        shape_ = draw_.getShape();
-        box_ = draw_.getBox();
+    const Cdraw* definition = CgameWorld::instance().findDrawDefinition(did);
+    Cdraw* own = definition ? pooledDraw(this) : nullptr;
+    if (own) {
+        own->instanceFrom(*definition);
+        drawInstance = own;
+        shape_ = own->getShape();
+        box_ = own->getBox();
     }
     drawId = did;
     player = isPlayer;

@@ -8,11 +8,12 @@
 // 10 pixels a frame under the ship.
 //
 // Bullets take their storage from the bullet pool, and keep off the general
-// heap otherwise: the runner and the draw instance live inside the bullet,
-// and the step along the direction keeps its sine and cosine until the
-// direction or the speed changes. (The library's runner still allocates its
-// own small records when it is built.)
-#include "game/world/objects/Cdraw.h"
+// heap otherwise: the runner lives inside the bullet, the draw instance in
+// the pool's draw of the bullet's slot (pooledDraw: a pass over the bullets
+// reads no draw), and the step along the direction keeps its sine and cosine
+// until the direction or the speed changes. (The library's runner still
+// allocates its own small records when it is built.)
+#include "engine/cdBox.h"
 #include "game/world/objects/CgameObject.h"
 
 #include <cstddef>
@@ -21,6 +22,7 @@
 class BulletMLParser;
 class BulletMLState;
 class CMyBulletCommand;
+class Cdraw;
 class CenemyObject;
 
 class CbulletObject : public CgameObject {
@@ -74,7 +76,7 @@ private:
 
 public:
     CMyBulletCommand* runner = nullptr; // owned, built inside the bullet
-    Cdraw* drawInstance = nullptr;      // owned: the bullet's own draw, or none
+    Cdraw* drawInstance = nullptr;      // owned: its slot's draw, or none
     CenemyObject* ownerEnemy = nullptr;
     int32_t drawId = 0;
     int32_t seq = 0;
@@ -103,5 +105,4 @@ private:
     double stepSpeed_ = 0.0;
     double stepX_ = 0.0;
     double stepY_ = 0.0;
-    Cdraw draw_;
 };

@@ -34,6 +34,8 @@ public:
     void give(void* object) noexcept;
 
     bool owns(const void* p) const;
+    // The slot p is in, or -1 for a pointer into no slot of this pool.
+    int32_t indexOf(const void* p) const;
     // Taken and not yet given back.
     bool isLive(const void* p) const;
     int32_t capacity() const { return capacity_; }
@@ -47,7 +49,6 @@ public:
     void reset();
 
 private:
-    int32_t indexOf(const void* p) const;
     void fill();
 
     const char* name_;
