@@ -19,15 +19,16 @@ float asFloat(int32_t bits) {
 }
 } // namespace
 
+scriptTick* CscriptTimeline::find(int32_t tick) {
+    const auto at = slotOf.find(tick);
+    return at == slotOf.end() ? nullptr : &ticks[at->second];
+}
+
 void CscriptTimeline::addCommand(int32_t tick, uint32_t code, const char* text, int32_t a0, int32_t a1, int32_t a2,
                                  int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7) {
-    scriptTick* slot = nullptr;
-    for (scriptTick& t : ticks)
-        if (t.tick == tick) {
-            slot = &t;
-            break;
-        }
+    scriptTick* slot = find(tick);
     if (!slot) {
+        slotOf.emplace(tick, ticks.size());
         ticks.emplace_back();
         slot = &ticks.back();
         slot->tick = tick;
@@ -41,16 +42,14 @@ void CscriptTimeline::addCommand(int32_t tick, uint32_t code, const char* text, 
 }
 
 bool CscriptTimeline::runTick(int32_t tick) {
-    for (size_t s = 0; s < ticks.size(); ++s) {
-        if (ticks[s].tick != tick)
-            continue;
-        // Replay records nothing, so the slot does not change under the walk.
-        const std::vector<scriptCommand>& cmds = ticks[s].cmds;
-        for (size_t i = 0; i < cmds.size(); ++i)
-            execute(cmds[i]);
-        return true;
-    }
-    return false;
+    const scriptTick* slot = find(tick);
+    if (!slot)
+        return false;
+    // Replay records nothing, so the slot does not change under the walk.
+    const std::vector<scriptCommand>& cmds = slot->cmds;
+    for (size_t i = 0; i < cmds.size(); ++i)
+        execute(cmds[i]);
+    return true;
 }
 
 void CscriptTimeline::execute(const scriptCommand& c) {
@@ -90,4 +89,7 @@ void CscriptTimeline::execute(const scriptCommand& c) {
     }
 }
 
-void CscriptTimeline::clear() { std::vector<scriptTick>().swap(ticks); }
+void CscriptTimeline::clear() {
+    std::vector<scriptTick>().swap(ticks);
+    std::unordered_map<int32_t, size_t>().swap(slotOf);
+}

@@ -5,6 +5,7 @@
 // tick -1 once during the stage load.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CgameWorld;
@@ -66,6 +67,13 @@ public:
 
     std::vector<scriptTick> ticks; // in the order each tick was first recorded
     CgameWorld* owner = nullptr;
+
+private:
+    // The slot of a tick, found through the index, so that recording and
+    // replay cost the same with ten ticks or a million (a script that
+    // records at a new tick in every call of a long loop, say).
+    scriptTick* find(int32_t tick);
+    std::unordered_map<int32_t, size_t> slotOf; // tick -> index in ticks
 };
 
 // The timeline that recording calls append to (none at start), and the

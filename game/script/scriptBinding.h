@@ -21,6 +21,8 @@
 // are ignored. Both errors are raised through scriptAssert before anything
 // with a destructor exists in the entry function, so an error never leaves
 // a C++ object behind, whichever way the Lua build unwinds.
+#include "game/script/CluaState.h"
+
 #include <boost/bind/bind.hpp>
 #include <boost/function.hpp>
 
@@ -142,9 +144,12 @@ struct scriptBinder {
 
     // The Lua C function of the script function: the arguments are checked
     // before the callable is copied; no script function gives Lua a result.
+    // A limit that the function reached (memory it was refused for what it
+    // would keep) is raised once its copy of the callable is gone.
     static int scriptThunk(lua_State* L) {
         scriptDetail::signature<Sig>::check(L);
         scriptInvoke(L, boost::function<Sig>(holder));
+        CluaState::checkLimits(L);
         return 0;
     }
 };

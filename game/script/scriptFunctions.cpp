@@ -2,6 +2,7 @@
 // table that binds each to its holder in registration order.
 #include "game/script/scriptFunctions.h"
 
+#include "game/script/CluaState.h"
 #include "game/script/presentation/CdialogBox.h"
 #include "game/script/CscriptTimeline.h"
 #include "game/script/scriptBinding.h"
@@ -13,7 +14,8 @@ namespace {
 
 void record(uint32_t code, const char* text, int32_t a0 = 0, int32_t a1 = 0, int32_t a2 = 0, int32_t a3 = 0,
             int32_t a4 = 0, int32_t a5 = 0, int32_t a6 = 0, int32_t a7 = 0) {
-    if (g_currentTimeline)
+    // What the command keeps counts against the running script's memory.
+    if (g_currentTimeline && CluaState::mayKeep(sizeof(scriptCommand) + std::strlen(text ? text : "")))
         g_currentTimeline->addCommand(g_currentTick, code, text, a0, a1, a2, a3, a4, a5, a6, a7);
 }
 
@@ -23,9 +25,13 @@ int32_t bitsOf(float f) {
     return bits;
 }
 
-void appendLine(const dialogLine& line) {
-    if (CdialogBox* box = CgameWorld::instance().dialogBox)
-        box->addLine(line);
+// The world's dialogue box, when it has one and the running script may keep
+// a line of that text there.
+CdialogBox* boxFor(const char* text) {
+    CdialogBox* box = CgameWorld::instance().dialogBox;
+    if (box && CluaState::mayKeep(sizeof(dialogLine) + std::strlen(text)))
+        return box;
+    return nullptr;
 }
 
 } // namespace
@@ -60,18 +66,24 @@ void scriptChangeBGSpeed(float speed) { record(cmdChangeBGSpeed, "", bitsOf(spee
 void scriptBeginDialog() { record(cmdBeginDialog, ""); }
 
 void scriptEndDialog() {
-    dialogLine line;
-    line.end = true;
-    appendLine(line);
+    if (CdialogBox* box = boxFor("")) {
+        dialogLine line;
+        line.end = true;
+        box->addLine(line);
+    }
 }
 
 void scriptShowDialog(int32_t left, int32_t right, int32_t speaker, const char* text) {
-    dialogLine line;
-    line.left = left;
-    line.right = right;
-    line.speaker = speaker;
-    line.text = text ? text : "";
-    appendLine(line);
+    if (!text)
+        text = "";
+    if (CdialogBox* box = boxFor(text)) {
+        dialogLine line;
+        line.left = left;
+        line.right = right;
+        line.speaker = speaker;
+        line.text = text;
+        box->addLine(line);
+    }
 }
 
 void scriptCreateNPC(int32_t id) { record(cmdCreateNPC, "", id); }

@@ -5,7 +5,9 @@
 // append to the world's dialogue box at once, and setTick sets the
 // recording tick. A float argument is recorded as its 32-bit pattern, and a
 // string is copied into the command or the dialogue line before the call
-// returns.
+// returns. What a command or a line keeps counts against the running
+// script's memory cap (CluaState::mayKeep); past it nothing more is kept and
+// the script stops at the call.
 #include <lua.hpp>
 
 #include <cstdint>

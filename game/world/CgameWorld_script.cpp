@@ -12,6 +12,13 @@
 // Lua does outside the script's own protected calls (a collection that runs
 // a script's finaliser, an allocation that fails) can unwind past the world;
 // the Lua stack is put back to its depth before the load in every case.
+//
+// Each of those calls (the chunk with its load, "portal", the registration)
+// is a script call of the Lua state with a budget of its own (CluaState.h):
+// a script that runs past its instructions or its memory stops there, and
+// the log line names the limit, "ERROR::SCRIPT::<file>:<line>: error in
+// portal: the script ran past its instruction budget (...)"; what it
+// recorded before stays, and the load goes on.
 #include "game/world/CgameWorld.h"
 
 #include "engine/log.h"
@@ -70,8 +77,23 @@ int errorWithPosition(lua_State* L) {
     return 1;
 }
 
-// Logs the message on the top of the stack.
-void logFailure(lua_State* L) {
+// What one protected run of a load knows: the script call it runs in, and
+// for "portal" the ship type.
+struct scriptRun {
+    const CluaState::scriptCall* call = nullptr;
+    int32_t shipType = 0;
+};
+
+// Logs the failure of a run of what ("error in the chunk: ", ""): the limit
+// that stopped the script, at the script line where it stopped, when one
+// did; else the message on the top of the stack.
+void logFailure(lua_State* L, const scriptRun& run, const char* what) {
+    if (run.call && run.call->reached() != CluaState::limit::none) {
+        const char* where = run.call->where();
+        logPrint("ERROR::SCRIPT::%s: %s%s\n", where[0] ? where : g_scriptPath, what,
+                 CluaState::describe(run.call->reached()));
+        return;
+    }
     const char* message = lua_tostring(L, -1);
     logPrint("ERROR::SCRIPT::%s\n", message ? message : "(no message)");
 }
@@ -79,44 +101,54 @@ void logFailure(lua_State* L) {
 // Calls the function on the top of the stack with no arguments and no
 // results under the message handler; logs a failure as one of what. The
 // function is gone from the stack afterwards, and so is the message.
-void callLogged(lua_State* L, const char* what) {
+void callLogged(lua_State* L, const scriptRun& run, const char* what) {
     lua_pushstring(L, what);
     lua_pushcclosure(L, &errorWithPosition, 1);
     lua_insert(L, -2);
     const int handler = lua_gettop(L) - 1;
     if (lua_pcall(L, 0, 0, handler) != 0) {
-        logFailure(L);
+        logFailure(L, run, what);
         lua_pop(L, 1);
     }
     lua_remove(L, handler);
 }
 
 int runChunk(lua_State* L) {
+    const scriptRun& run = *static_cast<const scriptRun*>(lua_touserdata(L, 1));
     if (luaL_loadfile(L, g_scriptPath) != 0) {
-        logFailure(L);
+        logFailure(L, run, "");
         lua_pop(L, 1);
         return 0;
     }
     // The chunk's results are not used.
-    callLogged(L, "error in the chunk: ");
+    callLogged(L, run, "error in the chunk: ");
     return 0;
 }
 
 int runPortalFunction(lua_State* L) {
-    const int32_t type = *static_cast<const int32_t*>(lua_touserdata(L, 1));
-    lua_pushnumber(L, static_cast<lua_Number>(type));
+    const scriptRun& run = *static_cast<const scriptRun*>(lua_touserdata(L, 1));
+    lua_pushnumber(L, static_cast<lua_Number>(run.shipType));
     lua_setfield(L, LUA_GLOBALSINDEX, "g_actor");
     lua_getfield(L, LUA_GLOBALSINDEX, "portal");
-    callLogged(L, "error in portal: ");
+    callLogged(L, run, "error in portal: ");
     return 0;
 }
 
-// Runs fn in protected mode with ud; the stack is put back as it was.
-void runProtected(lua_State* L, lua_CFunction fn, void* ud) {
+// Runs fn in protected mode, in a script call of its own, with the run; the
+// stack is put back as it was. A failure outside the run's own protected
+// call (memory for its first steps, say) is logged here.
+void runProtected(CluaState& lua, lua_CFunction fn, scriptRun run) {
+    lua_State* L = lua.L;
+    const CluaState::scriptCall call(lua);
+    run.call = &call;
     const int top = lua_gettop(L);
-    if (lua_cpcall(L, fn, ud) != 0) {
-        const char* message = lua_tostring(L, -1);
-        logPrint("ERROR::SCRIPT::%s: %s\n", g_scriptPath, message ? message : "(no message)");
+    if (lua_cpcall(L, fn, &run) != 0) {
+        if (call.reached() != CluaState::limit::none) {
+            logFailure(L, run, "");
+        } else {
+            const char* message = lua_tostring(L, -1);
+            logPrint("ERROR::SCRIPT::%s: %s\n", g_scriptPath, message ? message : "(no message)");
+        }
     }
     lua_settop(L, top);
 }
@@ -124,22 +156,25 @@ void runProtected(lua_State* L, lua_CFunction fn, void* ud) {
 } // namespace
 
 void CgameWorld::registerScriptApi() {
-    if (lua_State* L = lua.L)
-        runProtected(L, &registerProtected, nullptr);
+    if (lua.L)
+        runProtected(lua, &registerProtected, scriptRun{});
 }
 
 void CgameWorld::runStageScript(int32_t n) {
     setCurrentTimeline(&timeline);
+    // The timeline and the dialogue lines are empty before every load.
+    lua.forgetKept();
     std::snprintf(g_scriptPath, sizeof g_scriptPath, "LuaScript/stage%d.lua", static_cast<int>(n));
-    if (lua_State* L = lua.L)
-        runProtected(L, &runChunk, nullptr);
+    if (lua.L)
+        runProtected(lua, &runChunk, scriptRun{});
     runPortal();
 }
 
 bool CgameWorld::runPortal() {
-    if (lua_State* L = lua.L) {
-        int32_t type = shipType;
-        runProtected(L, &runPortalFunction, &type);
+    if (lua.L) {
+        scriptRun run;
+        run.shipType = shipType;
+        runProtected(lua, &runPortalFunction, run);
     }
     return timeline.runTick(-1);
 }

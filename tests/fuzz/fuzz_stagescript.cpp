@@ -3,12 +3,12 @@
 // hundred frames on the recording graphics device (ticks replayed, objects
 // moved and drawn, stage ends and reloads as the script asks) and ended.
 //
-// The harness alone bounds the script, the game does not: every load runs
-// under an instruction budget (a count hook that, once spent, fails every
-// further instruction), a Lua allocation cap, and stubs in place of io, os,
-// debug, the file loaders and the string functions whose cost is not bounded
-// by the instruction count (rep and the pattern matchers), so that a script
-// can neither hang, nor exhaust memory, nor touch a file.
+// The game's own limits bound every call into the script (its instruction
+// budget and its memory cap, CluaState.h); the harness adds stubs in place
+// of io, os, debug, the file loaders and the string functions whose cost one
+// C call holds and the instruction count does not see (rep and the pattern
+// matchers), so that a script can neither hang, nor exhaust memory, nor
+// touch a file.
 #include "engine/CgxDX9.h"
 #include "engine/VorloDevice.h"
 #include "game/frontend/CgameApp.h"
@@ -33,40 +33,6 @@
 namespace {
 
 constexpr int kFrames = 240;
-constexpr int64_t kInstructions = 400000;
-constexpr size_t kLuaBytes = 24u << 20;
-
-int64_t g_instructionsLeft = 0;
-
-struct Budget {
-    size_t used = 0;
-    size_t cap = kLuaBytes;
-};
-Budget g_budget;
-
-void* cappedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
-    Budget* b = static_cast<Budget*>(ud);
-    if (nsize == 0) {
-        free(ptr);
-        b->used -= osize < b->used ? osize : b->used;
-        return nullptr;
-    }
-    if (nsize > osize && b->used + (nsize - osize) > b->cap)
-        return nullptr;
-    void* p = realloc(ptr, nsize);
-    if (p)
-        b->used = b->used + nsize - osize;
-    return p;
-}
-
-void countHook(lua_State* L, lua_Debug*) {
-    g_instructionsLeft -= 1000;
-    if (g_instructionsLeft < 0) {
-        // Every instruction from now on fails, whatever the script catches.
-        lua_sethook(L, &countHook, LUA_MASKCOUNT, 1);
-        luaL_error(L, "the fuzz harness's instruction budget is spent");
-    }
-}
 
 const char kStubs[] = R"(
 local function none() return nil end
@@ -79,14 +45,9 @@ string.rep, string.find, string.match, string.gsub = none, none, none, none
 string.gmatch = function() return none end
 )";
 
-void bound(lua_State* L) {
-    g_budget.used = static_cast<size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024u +
-                    static_cast<size_t>(lua_gc(L, LUA_GCCOUNTB, 0));
-    lua_setallocf(L, &cappedAlloc, &g_budget);
+void stub(lua_State* L) {
     if (luaL_loadstring(L, kStubs) != 0 || lua_pcall(L, 0, 0, 0) != 0)
         abort();
-    g_instructionsLeft = kInstructions;
-    lua_sethook(L, &countHook, LUA_MASKCOUNT, 1000);
 }
 
 // A working directory of its own, with a few files a script can name: a
@@ -153,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world.reset(); // a fresh Lua state for every input
     if (!world.lua.L)
         abort();
-    bound(world.lua.L);
+    stub(world.lua.L);
 
     world.init();
     world.loadStage(1, true);

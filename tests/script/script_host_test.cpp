@@ -1,12 +1,14 @@
 // A stage's script run by the world's stage load: the chunk, then "portal"
 // with "g_actor" set, then tick -1, and then the world's own stage start;
 // the recording tick and the Lua globals that outlive a load; the failures
-// that end only the script code that was running, each logged once; and the
-// Lua stack, which no load leaves deeper.
+// that end only the script code that was running, each logged once; the
+// limits that stop a script that would hang the load or exhaust memory, after
+// which play goes on; and the Lua stack, which no load leaves deeper.
 #include "game/script/presentation/CdialogBox.h"
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/ship/CvanshipObject.h"
 #include "tests/script/script_fixture.h"
+#include "platform/input_keys.h"
 #include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +160,126 @@ TEST_F(ScriptHost, EachFailureIsLoggedOnceWithItsPlaceAndTheLoadGoesOn) {
         world->clear(true);
         world->releaseStage();
     }
+}
+
+TEST_F(ScriptHost, AScriptThatRunsPastALimitStopsThereWithOneLineAndKeepsWhatItRecorded) {
+    const std::string at = "ERROR::SCRIPT::LuaScript/stage1.lua:";
+    const std::string budget = "the script ran past its instruction budget (1400000 instructions)";
+    const std::string memory = "the script used more than its 64 MiB of memory";
+    const struct {
+        const char* script;
+        std::string logged;
+        std::vector<int32_t> recorded; // at tick -6
+    } cases[] = {
+        {"function portal()\n  setTick(-6) createNPC(1)\n  while true do end\n  createNPC(2)\nend\n",
+         at + "3: error in portal: " + budget,
+         {1}},
+        // The chunk stops; "portal", defined before the loop, runs on a
+        // budget of its own.
+        {"function portal() createNPC(4) end\nsetTick(-6) createNPC(3)\nwhile true do end\n",
+         at + "3: error in the chunk: " + budget,
+         {3, 4}},
+        // The script's own protected calls do not let it go on.
+        {"function portal()\n  setTick(-6) createNPC(5)\n  pcall(function() while true do end end)\n"
+         "  createNPC(6)\nend\n",
+         at + "3: error in portal: " + budget,
+         {5}},
+        {"function portal()\n  setTick(-6) createNPC(7)\n  xpcall(function() while true do end end,\n"
+         "    function() while true do end end)\n  createNPC(8)\nend\n",
+         at + "3: error in portal: " + budget,
+         {7}},
+        {"function portal()\n  setTick(-6) createNPC(9)\n  local co = coroutine.create(function()\n"
+         "    while true do end end)\n  coroutine.resume(co)\n  createNPC(10)\nend\n",
+         at + "4: error in portal: " + budget,
+         {9}},
+        // Memory: a growing table, one huge allocation inside one C call
+        // (the allocator's backstop), the same caught by pcall.
+        {"function portal()\n  setTick(-6) createNPC(11)\n  local t = {}\n"
+         "  for i = 1, 3e8 do t[i] = string.rep(i .. ',', 600) end\n  createNPC(12)\nend\n",
+         at + "4: error in portal: " + memory,
+         {11}},
+        {"function portal()\n  setTick(-6) createNPC(13)\n  local s = string.rep('x', 2^27)\n  createNPC(14)\nend\n",
+         at + "3: error in portal: " + memory,
+         {13}},
+        {"function portal()\n  setTick(-6) createNPC(15)\n  pcall(string.rep, 'x', 2^27)\n  createNPC(16)\nend\n",
+         at + "3: error in portal: " + memory,
+         {15}},
+        // What the script functions keep counts: dialogue lines, commands.
+        {"function portal()\n  setTick(-6) createNPC(17)\n  local s = string.rep('x', 2^20)\n"
+         "  for i = 1, 1e9 do showDialog(0, 0, 0, s) end\nend\n",
+         at + "4: error in portal: " + memory,
+         {17}},
+        {"function portal()\n  setTick(-6) createNPC(18)\n  local s = string.rep('x', 2^20)\n  setTick(-7)\n"
+         "  for i = 1, 1e9 do createDraw(i, s) end\nend\n",
+         at + "5: error in portal: " + memory,
+         {18}},
+        // The budget's hook cannot be taken away.
+        {"function portal()\n  setTick(-6) createNPC(19)\n  debug.sethook()\n  while true do end\nend\n",
+         at + "3: error in portal: debug.sethook is not available to stage scripts: the game's instruction "
+              "budget holds the hook",
+         {19}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        tbxtest::LogCapture log;
+        world->reset();
+        stageScript(1, c.script);
+        world->init();
+        const int top = lua_gettop(L());
+        world->loadStage(1, true);
+        EXPECT_EQ(log.count("ERROR::SCRIPT::"), 1) << log.joined();
+        EXPECT_EQ(log.count(c.logged), 1) << c.logged << "\nin\n" << log.joined();
+        EXPECT_EQ(ids(-6), c.recorded);
+        EXPECT_EQ(world->stage, 1);
+        EXPECT_NE(world->ship, nullptr);
+        EXPECT_EQ(lua_gettop(L()), top);
+        // What the stopped script held is given back.
+        EXPECT_LT(world->lua.bytesInUse(), CluaState::kMemoryCap / 8);
+        world->clear(true);
+        world->releaseStage();
+    }
+}
+
+TEST_F(ScriptHost, AfterALimitTheRecordedCommandsPlayAndTheNextLoadHasAFreshBudget) {
+    tbxtest::WorldTest::spriteDraw("e.ini", "e.png", 8, 8);
+    tbxtest::WorldTest::picture("e.png", 16, 8);
+    stageScript(1, "function portal()\n"
+                   "  setTick(-1) createDraw(50, 'e.ini')\n"
+                   "  setTick(3) createEnemy(1, 50, 0, -1, 100, 100, 5)\n"
+                   "  local t = {}\n"
+                   "  for i = 1, 3e8 do t[i] = string.rep(i .. ',', 600) end\n"
+                   "end\n");
+    tbxtest::LogCapture log;
+    enterGaming();
+    EXPECT_EQ(log.count("ERROR::SCRIPT::LuaScript/stage1.lua:5: error in portal: the script used more"), 1)
+        << log.joined();
+    frames(3);
+    EXPECT_NE(world->findEnemy(1), nullptr) << "the command recorded before the limit did not play";
+
+    // Most of the memory and of the instructions one call may use, live:
+    // the next load runs it through, since neither the last load's garbage
+    // nor its instructions count any more.
+    stageScript(1, "function portal()\n"
+                   "  local t = {}\n"
+                   "  for i = 1, 8000 do t[i] = string.rep(i .. ',', 1000) end\n"
+                   "  for i = 1, 500000 do end\n"
+                   "  setTick(-2) createNPC(#t)\n"
+                   "end\n");
+    log.clear();
+    reload(1);
+    EXPECT_EQ(log.count("ERROR::SCRIPT::"), 0) << log.joined();
+    EXPECT_EQ(ids(-2), (std::vector<int32_t>{8000}));
+}
+
+TEST_F(ScriptHost, AfterAStageScriptThatLoopsForeverTheGamePlaysOnAndF4EndsTheProgram) {
+    stageScript(1, "function portal() setTick(-1) createNPC(1) while true do end end");
+    tbxtest::LogCapture log;
+    enterGaming();
+    EXPECT_EQ(log.count("error in portal: the script ran past its instruction budget"), 1) << log.joined();
+    EXPECT_EQ(harness.frames(60), 60);
+    EXPECT_EQ(world->tick, 61);
+    harness.press(plat::DIK_F4);
+    EXPECT_FALSE(harness.frame());
 }
 
 TEST_F(ScriptHost, AnErrorInPortalKeepsAndReplaysWhatItRecordedBefore) {
