@@ -9,13 +9,8 @@
 // the library built is checked element by element, and every number in it is
 // bounded:
 //
-//  - the file: a regular file of 1 byte to 256 KB without NUL bytes, in
-//    strict XML (one <bulletml> holding every other element, each closed by
-//    its own end tag, plain names and quoted attributes, comments, and
-//    outside the elements only a plain XML declaration and a DOCTYPE),
-//    elements nested at most 64 deep, every bulletRef, actionRef and fireRef
-//    with a label (the library's XML reader reads past its text, or stops
-//    the program, on much else);
+//  - the file: screened as text (bulletPatternText.h), as the library's XML
+//    reader reads it, before the library may read it;
 //  - the pattern: each element holds only what BulletML allows it (a fire
 //    ends with its one bullet or bulletRef; changeDirection, changeSpeed,
 //    accel and repeat have their required parts), every number can be read,
@@ -23,6 +18,8 @@
 //    through actionRefs, and every repeat repeats at least one command;
 //  - the numbers: each evaluates to a finite value within +-1,000,000 (any
 //    other result counts as 0 or as the nearer bound).
+#include "game/world/bullets/bulletPatternText.h"
+
 #include <string>
 
 class BulletMLParser;
@@ -30,8 +27,6 @@ class BulletMLParser;
 // The largest magnitude a pattern's number evaluates to.
 constexpr double maxPatternNumber = 1000000.0;
 
-// The file as text; false with the reason when the library must not read it.
-bool screenBulletMLFile(const char* file, std::string& problem);
 // The library's reader of numbers gives a number it cannot read the last
 // number it read before (still owned where it was put), so such a number
 // would be owned twice. Called right before the library reads a file, this
