@@ -1,11 +1,13 @@
 // The screening of a BulletML file as text, before the library reads it:
-// its size, its markup as the library's reader reads it (the declaration,
-// comments, names and attributes, end tags), its nesting and its reference
-// labels.
+// its size, its XML as the library's reader reads it (the declaration,
+// comments, CDATA sections, names and attributes, end tags, the parts of an
+// element's text, what stands outside the elements), its nesting and its
+// reference labels.
 #include "game/world/bullets/bulletPatternText.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,50 +19,115 @@ constexpr int kMaxDepth = 64;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// A name of an element or an attribute as every XML reader reads it alike:
-// an ASCII letter or an underscore, then letters, digits and underscores
-// (all that BulletML's own names use).
-bool isName(const std::string& n) {
-    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-    if (n.empty() || !letter(n[0]))
-        return false;
-    for (char c : n)
-        if (!letter(c) && !(c >= '0' && c <= '9'))
+bool isBlank(const std::string& t, size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k)
+        if (!isSpace(t[k]))
             return false;
     return true;
 }
 
-bool isRefName(const std::string& name) { return name == "bulletRef" || name == "actionRef" || name == "fireRef"; }
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The inside of an XML declaration in its plain form: version 1.0, and an
-// encoding and standalone of the usual values, in that order (the library's
-// reader of declarations misreads anything else, and can crash on it).
-bool plainDeclaration(const std::string& d) {
-    static const char* const versions[] = {" version=\"1.0\"", " version='1.0'"};
-    static const char* const encodings[] = {"UTF-8", "utf-8", "ISO-8859-1", "iso-8859-1", "Shift_JIS", "US-ASCII"};
-    size_t p = 0;
-    auto take = [&](const std::string& part) {
-        if (d.compare(p, part.size(), part) != 0)
+// A name of an element as every XML reader reads it alike: an ASCII letter
+// or an underscore, then letters, digits and underscores (all that
+// BulletML's own names use).
+bool isName(const std::string& n) {
+    if (n.empty() || !isLetter(n[0]))
+        return false;
+    for (char c : n)
+        if (!isLetter(c) && !isDigit(c))
             return false;
-        p += part.size();
+    return true;
+}
+
+// A name of an attribute: such a name, hyphens allowed after its first
+// character, with at most one namespace prefix in front ("xmlns:xsi",
+// "xsi:schemaLocation"). The library's reader reads these alike; a dot it
+// does not read.
+bool isAttributeName(const std::string& n) {
+    auto part = [](const std::string& s) {
+        if (s.empty() || !isLetter(s[0]))
+            return false;
+        for (char c : s)
+            if (!isLetter(c) && !isDigit(c) && c != '-')
+                return false;
         return true;
     };
-    if (!take(versions[0]) && !take(versions[1]))
-        return false;
-    for (const char* e : encodings)
-        if (take(std::string(" encoding=\"") + e + "\""))
-            break;
-    if (!take(" standalone=\"yes\""))
-        take(" standalone=\"no\"");
-    while (p < d.size() && isSpace(d[p]))
+    const size_t colon = n.find(':');
+    if (colon == std::string::npos)
+        return part(n);
+    return part(n.substr(0, colon)) && part(n.substr(colon + 1));
+}
+
+bool isRefName(const std::string& name) { return name == "bulletRef" || name == "actionRef" || name == "fireRef"; }
+
+// Reads the "=" of an attribute, with white space around it, and its quoted
+// value from p; p is then past the closing quote. False when there is no
+// "=", no quote or no closing quote, or a "<" in the value.
+bool readValue(const std::string& t, size_t& p, std::string& value) {
+    while (p < t.size() && isSpace(t[p]))
         ++p;
-    return p == d.size();
+    if (p >= t.size() || t[p] != '=')
+        return false;
+    ++p;
+    while (p < t.size() && isSpace(t[p]))
+        ++p;
+    if (p >= t.size() || (t[p] != '"' && t[p] != '\''))
+        return false;
+    const size_t end = t.find(t[p], p + 1);
+    if (end == std::string::npos || t.find('<', p + 1) < end)
+        return false;
+    value = t.substr(p + 1, end - p - 1);
+    p = end + 1;
+    return true;
+}
+
+// An XML declaration as XML has it, from p just past "<?xml" to past its
+// "?>": a version 1.x, then an encoding and a standalone if they are there,
+// in that order, each a name, "=" and a value in single or double quotes,
+// after white space. The library reads bytes whichever encoding is named;
+// what it cannot survive is a quote left open.
+bool readDeclaration(const std::string& t, size_t& p) {
+    auto pseudo = [&](const char* name, const auto& valid) {
+        size_t q = p;
+        while (q < t.size() && isSpace(t[q]))
+            ++q;
+        const size_t len = std::char_traits<char>::length(name);
+        if (q == p || t.compare(q, len, name) != 0)
+            return 0; // not there
+        q += len;
+        std::string value;
+        if (!readValue(t, q, value) || !valid(value))
+            return -1;
+        p = q;
+        return 1;
+    };
+    auto version = [](const std::string& v) {
+        return v.size() > 2 && v.compare(0, 2, "1.") == 0 &&
+               std::all_of(v.begin() + 2, v.end(), [](char c) { return isDigit(c); });
+    };
+    auto encoding = [](const std::string& v) {
+        return !v.empty() && ((v[0] >= 'a' && v[0] <= 'z') || (v[0] >= 'A' && v[0] <= 'Z')) &&
+               std::all_of(v.begin(), v.end(),
+                           [](char c) { return isLetter(c) || isDigit(c) || c == '.' || c == '-'; });
+    };
+    auto standalone = [](const std::string& v) { return v == "yes" || v == "no"; };
+    if (pseudo("version", version) != 1 || pseudo("encoding", encoding) < 0 || pseudo("standalone", standalone) < 0)
+        return false;
+    while (p < t.size() && isSpace(t[p]))
+        ++p;
+    if (t.compare(p, 2, "?>") != 0)
+        return false;
+    p += 2;
+    return true;
 }
 
 // Reads the attributes of an element's start tag from p to its end, ">" or
-// "/>" (closed tells which). Each is name="value" or name='value' with a
-// readable name and no "<" in the value. False with the reason for anything
-// else.
+// "/>" (closed tells which). Each is a readable name, "=" and a value in
+// single or double quotes without "<". Namespace declarations and prefixed
+// attributes are read like any other, and the library passes over them.
+// False with the reason for anything else.
 bool readAttributes(const std::string& t, size_t& p, const std::string& tag, bool& labelled, bool& closed,
                     std::string& problem) {
     labelled = false;
@@ -83,52 +150,93 @@ bool readAttributes(const std::string& t, size_t& p, const std::string& tag, boo
         while (p < t.size() && !isSpace(t[p]) && t[p] != '=' && t[p] != '/' && t[p] != '>')
             ++p;
         const std::string attr = t.substr(nameStart, p - nameStart);
-        if (!isName(attr) || p + 1 >= t.size() || t[p] != '=' || (t[p + 1] != '"' && t[p + 1] != '\'')) {
+        if (!isAttributeName(attr)) {
             problem = "<" + tag + "> has an attribute that cannot be read";
             return false;
         }
-        const size_t end = t.find(t[p + 1], p + 2);
-        if (end == std::string::npos || t.find('<', p + 2) < end) {
-            problem = "an attribute of <" + tag + "> is not closed";
+        std::string value;
+        if (!readValue(t, p, value)) {
+            problem = "the attribute " + attr + " of <" + tag + "> has no value in quotes";
             return false;
         }
         labelled = labelled || attr == "label";
-        p = end + 1;
     }
     problem = "<" + tag + "> is not closed";
     return false;
 }
 
 // Walks the markup of the text as the library's XML reader will read it,
-// refusing what that reader cannot survive: comments (as XML has them) are
-// passed over; before
-// and after the elements a plain XML declaration and a DOCTYPE without an
-// internal subset may stand, nothing else; every element has a name the
-// reader reads, readable attributes, and is closed by its own end tag (the
-// reader reads past the end of its text looking for one that is not
-// there); one <bulletml> holds all the others; elements are counted for
-// their nesting and reference elements must carry a label.
+// refusing what that reader cannot survive or reads otherwise than XML has
+// it: before and after the elements a declaration, a DOCTYPE without an
+// internal subset, comments and white space may stand, nothing else (not a
+// byte-order mark); comments (as XML has them) are passed over; inside the
+// elements, CDATA sections are text; every element has a name the reader
+// reads, readable attributes, and is closed by its own end tag, with no
+// white space before the end tag's ">" (the reader reads past the end of
+// its text looking for one that is not there); one <bulletml> holds all the
+// others; an element's text is one run of text or one CDATA section (the
+// reader keeps only the first part of text that a comment, a CDATA section
+// or an element splits); elements are counted for their nesting and
+// reference elements must carry a label.
 bool screenText(const std::string& t, std::string& problem) {
+    if (t.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        problem = "it starts with a UTF-8 byte-order mark, which the library cannot read";
+        return false;
+    }
     std::vector<std::string> open;
+    std::vector<int> parts; // the parts of text of each open element
+    auto onePart = [&](std::string& why) {
+        if (++parts.back() == 1)
+            return true;
+        why = "the text of a <" + open.back() +
+              "> is split by a comment, a CDATA section or an element, and the library would read only its first part";
+        return false;
+    };
     int roots = 0;
     size_t i = 0;
-    while ((i = t.find('<', i)) != std::string::npos) {
+    for (;;) {
+        const size_t lt = t.find('<', i);
+        if (!isBlank(t, i, lt == std::string::npos ? t.size() : lt)) {
+            if (open.empty()) {
+                problem = "text stands outside the <bulletml> element";
+                return false;
+            }
+            if (!onePart(problem))
+                return false;
+        }
+        if (lt == std::string::npos)
+            break;
+        i = lt;
         if (t.compare(i, 4, "<!--") == 0) {
             // Read as XML has it: no "--" inside, and not closed by its own
-            // dashes ("<!-->"), which the reader takes another way.
+            // dashes ("<!-->"), which the reader takes another way. Any
+            // bytes may stand in it.
             const size_t end = t.find("-->", i + 4);
             if (end == std::string::npos || t.find("-->", i + 2) != end || t.find("--", i + 4) != end) {
                 problem = "a comment cannot be read";
                 return false;
             }
             i = end + 3;
-        } else if (t.compare(i, 5, "<?xml") == 0 && open.empty()) {
-            const size_t end = t.find("?>", i);
-            if (end == std::string::npos || !plainDeclaration(t.substr(i + 5, end - i - 5))) {
+        } else if (t.compare(i, 9, "<![CDATA[") == 0) {
+            if (open.empty()) {
+                problem = "a CDATA section stands outside the elements";
+                return false;
+            }
+            const size_t end = t.find("]]>", i + 9);
+            if (end == std::string::npos) {
+                problem = "a CDATA section is not closed";
+                return false;
+            }
+            if (!onePart(problem))
+                return false;
+            i = end + 3;
+        } else if (t.compare(i, 5, "<?xml") == 0 && i + 5 < t.size() && isSpace(t[i + 5]) && open.empty()) {
+            size_t p = i + 5;
+            if (!readDeclaration(t, p)) {
                 problem = "the XML declaration cannot be read";
                 return false;
             }
-            i = end + 2;
+            i = p;
         } else if (t.compare(i, 9, "<!DOCTYPE") == 0 && open.empty()) {
             const size_t end = t.find('>', i);
             if (end == std::string::npos || t.find_first_of("[<", i + 1) < end) {
@@ -145,12 +253,19 @@ bool screenText(const std::string& t, std::string& problem) {
                 problem = "an end tag is not closed";
                 return false;
             }
-            const std::string name = t.substr(i + 2, end - i - 2);
+            std::string name = t.substr(i + 2, end - i - 2);
+            if (!name.empty() && isSpace(name.back())) {
+                while (!name.empty() && isSpace(name.back()))
+                    name.pop_back();
+                problem = "the end tag </" + name + "> has white space before its \">\", which the library cannot read";
+                return false;
+            }
             if (open.empty() || name != open.back()) {
                 problem = "</" + name + "> closes " + (open.empty() ? std::string("nothing") : "<" + open.back() + ">");
                 return false;
             }
             open.pop_back();
+            parts.pop_back();
             i = end + 1;
         } else {
             size_t p = i + 1;
@@ -175,6 +290,7 @@ bool screenText(const std::string& t, std::string& problem) {
             }
             if (!closed) {
                 open.push_back(name);
+                parts.push_back(0);
                 if (static_cast<int>(open.size()) > kMaxDepth) {
                     problem = "elements are nested more than " + std::to_string(kMaxDepth) + " deep";
                     return false;
