@@ -1,7 +1,8 @@
 // BulletML files through the pattern table: files the library must not read
 // and patterns it must not run are logged and left out; well-formed
-// spellings that the library reads run as it runs them; patterns that would
-// hang or crash its runner on their numbers run within bounds; a pattern
+// spellings that the library reads run as it runs them, repeats and actions
+// of nothing without holding the turn; patterns that would hang or crash its
+// runner on their numbers run within bounds; a pattern
 // that fails in play makes its bullets vanish; the game's own patterns load.
 #include "game/world/bullets/CMyBulletCommand.h"
 #include "game/world/objects/objectPools.h"
@@ -108,7 +109,6 @@ TEST_F(BulletPattern, FilesAndPatternsThatCannotBeRunAreLoggedAndLeftOut) {
          "<term>"},
         {"an accel without a term", top("<accel><horizontal>1</horizontal></accel>"), "<term>"},
         {"a repeat without times", top("<repeat><action><wait>1</wait></action></repeat>"), "<times>"},
-        {"a repeat of nothing", top("<repeat><times>9</times><action><action/></action></repeat>"), "no command"},
         {"a reference without a label", top("<actionRef/>") + "<action label=\"a\"/>", "no label"},
         {"a reference to nothing", top("<actionRef label=\"b\"/>"), "names no action"},
         {"a reference of the wrong kind",
@@ -162,6 +162,15 @@ TEST_F(BulletPattern, FilesAndPatternsThatCannotBeRunAreLoggedAndLeftOut) {
 }
 
 TEST_F(BulletPattern, WellFormedSpellingsThatTheLibraryReadsAreTakenAndRunAsItRunsThem) {
+    // Actions that only call empty ones, fifty to an action, eight deep.
+    std::string fan = "<action label=\"a0\"/>";
+    for (int level = 1; level <= 8; ++level) {
+        fan += "<action label=\"a" + std::to_string(level) + "\">";
+        for (int i = 0; i < 50; ++i)
+            fan += "<actionRef label=\"a" + std::to_string(level - 1) + "\"/>";
+        fan += "</action>";
+    }
+    const std::string million = "<repeat><times>1000000</times><action>";
     const struct {
         const char* what;
         std::string xml;
@@ -191,6 +200,25 @@ TEST_F(BulletPattern, WellFormedSpellingsThatTheLibraryReadsAreTakenAndRunAsItRu
          top("<wait><![CDATA[3]]></wait><fire><direction type = 'absolute'> <![CDATA[45 + $rank * 90]]> "
              "</direction><speed><![CDATA[(1 + 2) / 2]]></speed><bullet/></fire>"),
          3, 1, 135, 1.5},
+        {"a repeat with no command", top("<repeat><times>3</times><action></action></repeat>" + fire("180", "1")),
+         0, 1, 180, 1},
+        {"repeats of a million, three deep, of nothing",
+         top(million + million + million + "</action></repeat></action></repeat></action></repeat>" +
+             fire("10", "1")),
+         0, 1, 10, 1},
+        {"actionRefs fifty to an action, eight deep, down to an empty action",
+         "<bulletml><action label=\"top\"><actionRef label=\"a8\"/>" + fire("20", "1") + "</action>" + fan +
+             "</bulletml>",
+         0, 1, 20, 1},
+        {"an empty action repeated under its label and named elsewhere",
+         top("<repeat><times>5</times><action label=\"idle\"/></repeat><actionRef label=\"idle\"/>" +
+             fire("30", "1")),
+         0, 1, 30, 1},
+        {"a repeat whose command is reached through an actionRef",
+         "<bulletml><action label=\"top\"><repeat><times>3</times><actionRef label=\"shot\"/></repeat></action>"
+         "<action label=\"shot\">" +
+             fire("40", "1") + "</action></bulletml>",
+         0, 3, 40, 1},
         {"elements nested as deep as allowed", nested(64), 0, 1, 45, 1},
     };
     int32_t id = 300;

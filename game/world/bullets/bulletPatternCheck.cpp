@@ -1,8 +1,8 @@
 // The checks of a BulletML pattern the library built from a screened file
 // (bulletPatternText.cpp screens the file): a pass over the library's
 // element tree (content of each element, numbers, references, self-calling
-// actions, repeats without commands), the numbers the library's reader
-// could not read, and the bounds put around every number.
+// actions), the pruning of what runs no command, the numbers the library's
+// reader could not read, and the bounds put around every number.
 #include "game/world/bullets/bulletPatternCheck.h"
 
 // The library's parser header must come before the others.
@@ -119,13 +119,32 @@ public:
             if (!acyclic(a, problem))
                 return false;
         }
-        for (BulletMLNode* r : repeats_) {
-            if (!hasCommand(body(r))) {
-                problem = "a <repeat> repeats no command";
-                return false;
+        return true;
+    }
+
+    // Takes out of every action of a checked pattern the actions, actionRefs
+    // and repeats that would run no command: the library walks them without
+    // calling the runner back, so the turn's budget never counts them, and a
+    // repeat of a repeat of nothing (or actionRefs fifty to an action, eight
+    // actions deep, to an empty one) would hold the turn for good. Each
+    // leaves an empty action in its place, which the library passes over as
+    // nothing; what was taken out is kept under the root, which the runner
+    // never walks, because an action labelled inside it may still be named
+    // by a reference, and the library frees it with the pattern.
+    void prune(BulletMLNode* root) {
+        actions_.clear();
+        collectActions(root);
+        for (BulletMLNode* a : actions_) {
+            for (auto it = a->childBegin(); it != a->childEnd(); ++it) {
+                BulletMLNode* idle = *it;
+                if (runsCommand(idle) || (idle->getName() == BulletMLNode::action && idle->childSize() == 0))
+                    continue; // a command, or a no-op as it stands
+                BulletMLNode* blank = new BulletMLNode("action");
+                blank->setParent(a);
+                *it = blank;
+                root->addChild(idle);
             }
         }
-        return true;
     }
 
 private:
@@ -188,7 +207,6 @@ private:
                 problem = "a <repeat> must have one <action> or <actionRef>";
                 return false;
             }
-            repeats_.push_back(node);
             break;
         case BulletMLNode::action: actions_.push_back(node); break;
         case BulletMLNode::bulletRef:
@@ -266,8 +284,16 @@ private:
         return true;
     }
 
-    // Whether running the action runs at least one command that calls the
-    // runner back (so a repeat of it is counted by the turn's budget).
+    void collectActions(BulletMLNode* node) {
+        if (node->getName() == BulletMLNode::action)
+            actions_.push_back(node);
+        for (auto it = node->childBegin(); it != node->childEnd(); ++it)
+            collectActions(*it);
+    }
+
+    // Whether running the action runs at least one command, each of which
+    // calls the runner back (if only to read the rank for its number), so
+    // that a repeat of it is counted by the turn's budget. Known acyclic.
     bool hasCommand(BulletMLNode* action) {
         if (!action)
             return false;
@@ -275,20 +301,24 @@ private:
         if (known != commands_.end())
             return known->second;
         bool found = false;
-        for (auto it = action->childBegin(); it != action->childEnd() && !found; ++it) {
-            switch ((*it)->getName()) {
-            case BulletMLNode::action: found = hasCommand(*it); break;
-            case BulletMLNode::actionRef: found = hasCommand(target(*it)); break;
-            default: found = true; break; // every other child of an action is a command
-            }
-        }
+        for (auto it = action->childBegin(); it != action->childEnd() && !found; ++it)
+            found = runsCommand(*it);
         commands_[action] = found;
         return found;
     }
 
+    // Whether a child of an action runs a command.
+    bool runsCommand(BulletMLNode* child) {
+        switch (child->getName()) {
+        case BulletMLNode::action: return hasCommand(child);
+        case BulletMLNode::actionRef: return hasCommand(target(child));
+        case BulletMLNode::repeat: return hasCommand(body(child));
+        default: return true; // every other child of an action is a command
+        }
+    }
+
     BulletMLParser& parser_;
     std::vector<BulletMLNode*> actions_;
-    std::vector<BulletMLNode*> repeats_;
     std::unordered_map<BulletMLNode*, int> marks_;
     std::unordered_map<BulletMLNode*, bool> commands_;
 };
@@ -358,6 +388,11 @@ bool takeBackUnreadNumbers(BulletMLParser& parser) {
 
 bool checkBulletMLPattern(BulletMLParser& parser, std::string& problem) {
     return treeCheck(parser).run(parser.*parserAccess::root(), problem);
+}
+
+void pruneBulletMLPattern(BulletMLParser& parser) {
+    if (BulletMLNode* root = parser.*parserAccess::root())
+        treeCheck(parser).prune(root);
 }
 
 void boundBulletMLNumbers(BulletMLParser& parser) {
