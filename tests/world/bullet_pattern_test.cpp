@@ -2,7 +2,7 @@
 // and patterns it must not run are logged and left out; well-formed
 // spellings that the library reads run as it runs them, repeats and actions
 // of nothing without holding the turn; patterns that would hang or crash its
-// runner on their numbers run within bounds; a pattern
+// runner on their numbers run within bounds, angles modulo 360; a pattern
 // that fails in play makes its bullets vanish; the game's own patterns load.
 #include "game/world/bullets/CMyBulletCommand.h"
 #include "game/world/objects/objectPools.h"
@@ -220,6 +220,32 @@ TEST_F(BulletPattern, WellFormedSpellingsThatTheLibraryReadsAreTakenAndRunAsItRu
              fire("40", "1") + "</action></bulletml>",
          0, 3, 40, 1},
         {"elements nested as deep as allowed", nested(64), 0, 1, 45, 1},
+        // An angle is reduced modulo 360 as the library reduces it, however
+        // it reaches the direction.
+        {"a direction of 1234567 degrees", top(fire("1234567", "1")), 0, 1, 127, 1},
+        {"a direction of -1234567 degrees", top(fire("0 - 1234567", "1")), 0, 1, 233, 1},
+        {"1234567 degrees through an actionRef's parameter",
+         "<bulletml><action label=\"top\"><actionRef label=\"a\"><param>1234567</param></actionRef></action>"
+         "<action label=\"a\">" +
+             fire("$1", "1") + "</action></bulletml>",
+         0, 1, 127, 1},
+        {"1234567 degrees through a bulletRef's parameter",
+         "<bulletml><action label=\"top\"><fire><bulletRef label=\"b\"><param>1234567</param></bulletRef></fire>"
+         "</action><bullet label=\"b\"><direction type=\"absolute\">$1</direction><speed>1</speed></bullet>"
+         "</bulletml>",
+         0, 1, 127, 1},
+        {"1234567 degrees through a fireRef's parameter, added to",
+         "<bulletml><action label=\"top\"><fireRef label=\"f\"><param>1234567</param></fireRef></action>"
+         "<fire label=\"f\"><direction type=\"absolute\">$1 + 3</direction><speed>1</speed><bullet/></fire>"
+         "</bulletml>",
+         0, 1, 130, 1},
+        {"a sequence of 1234567 degrees",
+         top(fire("10", "1") + "<fire><direction type=\"sequence\">1234567</direction><speed>1</speed><bullet/></fire>"),
+         0, 2, 137, 1},
+        {"a turn to 1234567 degrees",
+         top("<changeDirection><direction type=\"absolute\">1234567</direction><term>1</term></changeDirection>"
+             "<wait>2</wait><fire><direction type=\"relative\">0</direction><speed>1</speed><bullet/></fire>"),
+         2, 1, 127, 1},
     };
     int32_t id = 300;
     for (const auto& c : cases) {
@@ -308,6 +334,37 @@ TEST_F(BulletPattern, NumbersOutsideAnyUseAreBoundedSoTheRunnerNeitherHangsNorLe
         ++id;
     }
     EXPECT_FALSE(harness.log.contains("failed in play")) << harness.log.joined();
+}
+
+TEST_F(BulletPattern, NumbersOtherThanAnglesKeepTheirBoundsAlsoWhenAParameterBringsThem) {
+    // Each changes the bullet's speed linearly toward a target over a term:
+    // with both within +-1,000,000 it gains 1 a frame.
+    const struct {
+        const char* what;
+        const char* body;
+        const char* param;
+        bool horizontal; // the horizontal speed, not the speed
+    } cases[] = {
+        {"a term", "<changeSpeed><speed>1000000</speed><term>$1</term></changeSpeed>", "1234567", false},
+        {"a speed", "<changeSpeed><speed>$1</speed><term>1000000</term></changeSpeed>", "2000000000000", false},
+        {"an acceleration", "<accel><horizontal>$1</horizontal><term>1000000</term></accel>", "2000000000000",
+         true},
+    };
+    int32_t id = 400;
+    for (const auto& c : cases) {
+        patternXml(id, std::string("<bulletml><action label=\"top\"><actionRef label=\"a\"><param>") + c.param +
+                           "</param></actionRef></action><action label=\"a\">" + c.body +
+                           "<wait>100</wait></action></bulletml>");
+        CbulletObject* b = CbulletObject::fromPattern(id++, 200.0, 300.0, 0.0, 0.0, -1, false, 0, 1, 1.0f);
+        ASSERT_NE(b, nullptr) << c.what << "\n" << harness.log.joined();
+        world->addEnemyBullet(b);
+        frames(2);
+        const double before = c.horizontal ? b->speedX() : b->speed;
+        frame();
+        EXPECT_DOUBLE_EQ((c.horizontal ? b->speedX() : b->speed) - before, 1.0) << c.what;
+        world->removeEnemyBullet(b);
+        frame();
+    }
 }
 
 TEST_F(BulletPattern, ATurnThatRunsAwayOrThrowsMakesItsBulletsVanishAndIsLoggedOnce) {

@@ -327,13 +327,18 @@ private:
 
 // A number of the pattern whose value is kept finite and within bounds: a
 // formula of the library's own kind around the formula read, which it owns
-// and deletes.
+// and deletes. An angle is reduced to less than a turn either way (the
+// library takes a direction of any size modulo 360, but walks it there a
+// turn at a time); any other number is held within the largest magnitude.
 class boundedFormula final : public Formula<double> {
 public:
-    explicit boundedFormula(Formula<double>* formula) : Formula<double>(formula), formula_(formula) {}
+    boundedFormula(Formula<double>* formula, bool angle)
+        : Formula<double>(formula), formula_(formula), angle_(angle) {}
 
     double value() const override {
         const double v = formula_->value();
+        if (angle_)
+            return std::isfinite(v) ? std::fmod(v, 360.0) : 0.0;
         if (std::isnan(v))
             return 0.0;
         return v > maxPatternNumber ? maxPatternNumber : (v < -maxPatternNumber ? -maxPatternNumber : v);
@@ -341,6 +346,7 @@ public:
 
 private:
     const Formula<double>* formula_;
+    bool angle_;
 };
 
 // The number the library's reader hands out for one it cannot read.
@@ -358,11 +364,15 @@ void takeBack(BulletMLNode* node, std::unordered_set<const void*>& seen, bool& i
         takeBack(*it, seen, intact);
 }
 
+// A parameter is left as it is: it reaches the runner only through the
+// numbers that read it ($1, $2, ...), each bounded for its own use, so that
+// an angle handed down through a parameter is reduced like one written out.
 void bound(BulletMLNode* node) {
     auto& number = node->*nodeAccess::value();
-    if (number.get() && isNumberName(node->getName())) {
+    const Name name = node->getName();
+    if (number.get() && isNumberName(name) && name != BulletMLNode::param) {
         Formula<double>* formula = number.release();
-        number.reset(new boundedFormula(formula));
+        number.reset(new boundedFormula(formula, name == BulletMLNode::direction));
     }
     for (auto it = node->childBegin(); it != node->childEnd(); ++it)
         bound(*it);

@@ -20,8 +20,10 @@
 //  - what runs no command: an action, actionRef or repeat inside an action
 //    that would run no command at all is a no-op, and is taken out, so that
 //    nothing the runner walks goes uncounted by the turn's budget;
-//  - the numbers: each evaluates to a finite value within +-1,000,000 (any
-//    other result counts as 0 or as the nearer bound).
+//  - the numbers: an angle (every <direction>) is reduced modulo 360, every
+//    other number evaluates to a finite value within +-1,000,000 (any other
+//    result counts as 0 or as the nearer bound); a parameter is bounded
+//    where it is used.
 #include "game/world/bullets/bulletPatternText.h"
 
 #include <string>
