@@ -71,6 +71,7 @@ void CgameWorld::createBp(int32_t id, const char* file) {
         delete p;
         return;
     }
+    pruneBulletMLPattern(*parser);
     boundBulletMLNumbers(*parser);
     p->parser = parser;
     bulletPatterns.push_back(p);

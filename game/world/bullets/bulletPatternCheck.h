@@ -4,25 +4,28 @@
 // pattern it has read can crash or hang its runner (a number it could not
 // read, a <repeat> without <times>, an element where the runner expects a
 // command, a reference without a label, an action that calls itself, a
-// direction so large that the runner never brings it back into 0 to 360).
-// So a file is screened as text before the library reads it, the pattern
-// the library built is checked element by element, and every number in it is
+// repeat of nothing, a direction so large that the runner never brings it
+// back into 0 to 360). So a file is screened as text before the library
+// reads it, the pattern the library built is checked element by element,
+// what would run no command is taken out, and every number in it is
 // bounded:
 //
-//  - the file: a regular file of 1 byte to 256 KB without NUL bytes, in
-//    strict XML (one <bulletml> holding every other element, each closed by
-//    its own end tag, plain names and quoted attributes, comments, and
-//    outside the elements only a plain XML declaration and a DOCTYPE),
-//    elements nested at most 64 deep, every bulletRef, actionRef and fireRef
-//    with a label (the library's XML reader reads past its text, or stops
-//    the program, on much else);
+//  - the file: screened as text (bulletPatternText.h), as the library's XML
+//    reader reads it, before the library may read it;
 //  - the pattern: each element holds only what BulletML allows it (a fire
 //    ends with its one bullet or bulletRef; changeDirection, changeSpeed,
 //    accel and repeat have their required parts), every number can be read,
-//    every reference names something of its kind, no action reaches itself
-//    through actionRefs, and every repeat repeats at least one command;
-//  - the numbers: each evaluates to a finite value within +-1,000,000 (any
-//    other result counts as 0 or as the nearer bound).
+//    every reference names something of its kind, and no action reaches
+//    itself through actionRefs;
+//  - what runs no command: an action, actionRef or repeat inside an action
+//    that would run no command at all is a no-op, and is taken out, so that
+//    nothing the runner walks goes uncounted by the turn's budget;
+//  - the numbers: an angle (every <direction>) is reduced modulo 360, every
+//    other number evaluates to a finite value within +-1,000,000 (any other
+//    result counts as 0 or as the nearer bound); a parameter is bounded
+//    where it is used.
+#include "game/world/bullets/bulletPatternText.h"
+
 #include <string>
 
 class BulletMLParser;
@@ -30,8 +33,6 @@ class BulletMLParser;
 // The largest magnitude a pattern's number evaluates to.
 constexpr double maxPatternNumber = 1000000.0;
 
-// The file as text; false with the reason when the library must not read it.
-bool screenBulletMLFile(const char* file, std::string& problem);
 // The library's reader of numbers gives a number it cannot read the last
 // number it read before (still owned where it was put), so such a number
 // would be owned twice. Called right before the library reads a file, this
@@ -43,5 +44,8 @@ bool takeBackUnreadNumbers(BulletMLParser& parser);
 // The pattern the library built from a screened file; false with the reason
 // when it must not run.
 bool checkBulletMLPattern(BulletMLParser& parser, std::string& problem);
+// Takes out of a checked pattern every action, actionRef and repeat that
+// would run no command (each is left an empty action in its place).
+void pruneBulletMLPattern(BulletMLParser& parser);
 // Bounds every number of a checked pattern.
 void boundBulletMLNumbers(BulletMLParser& parser);
