@@ -157,11 +157,14 @@ float CiniReader::readFloat(const char* section, const char* key, float defaultV
     return value;
 }
 
-float CiniReader::readFiniteFloat(const char* section, const char* key, float defaultValue, bool& finite) {
+float CiniReader::readFiniteFloat(const char* section, const char* key, float defaultValue, bool& finite,
+                                  iniNumberText* formOut) {
     char v[kValueSize];
     text(section, key, v);
     const float value = floatOf(v, defaultValue);
     const iniNumberText form = iniFloatText(v);
+    if (formOut)
+        *formOut = form;
     finite = std::isfinite(value);
     if (finite && (form == iniNumberText::notANumber || form == iniNumberText::moreThanANumber))
         warnFloat(section, key, v, value);

@@ -64,7 +64,8 @@ public:
     // refuses any other with its own line: finite tells which, and a value
     // that is not finite ("nan", "inf", "1e999") is left unlogged for that
     // line; any other text that is no number is logged as readFloat logs it.
-    float readFiniteFloat(const char* section, const char* key, float defaultValue, bool& finite);
+    float readFiniteFloat(const char* section, const char* key, float defaultValue, bool& finite,
+                          iniNumberText* form = nullptr);
     // The value, or the default when the key is missing or empty (as
     // iniReadString gives it). *written, if given: whether the file has the
     // key at all (an empty value counts).

@@ -19,13 +19,15 @@ namespace {
 // a number) is held to a size a sprite can take whole pixels of.
 constexpr float kMaxFrameSide = 65536.0f;
 
+// One line for a side outside the range, "nan" and "inf" among them (a text
+// that is otherwise no number has the reader's line).
 float frameSize(CiniReader& ini, const char* section, const char* key) {
     iniNumberText form = iniNumberText::none;
-    const float v = ini.readFloat(section, key, 0.0f, &form);
-    if (std::isnan(v))
-        return 0.0f; // its text is no number, which the reader has logged
-    const float held = v < -kMaxFrameSide ? -kMaxFrameSide : (v > kMaxFrameSide ? kMaxFrameSide : v);
-    if (held != v && form == iniNumberText::number)
+    bool finite = true;
+    const float v = ini.readFiniteFloat(section, key, 0.0f, finite, &form);
+    const float held =
+        std::isnan(v) ? 0.0f : (v < -kMaxFrameSide ? -kMaxFrameSide : (v > kMaxFrameSide ? kMaxFrameSide : v));
+    if (!finite || (held != v && form == iniNumberText::number))
         ini.warn(section, "%s %g is not %g to %g, read as %g", key, static_cast<double>(v),
                  static_cast<double>(-kMaxFrameSide), static_cast<double>(kMaxFrameSide),
                  static_cast<double>(held));
