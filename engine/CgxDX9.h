@@ -11,6 +11,7 @@
 #include "engine/Igx.h"
 #include "platform/gpu.h"
 
+#include <string>
 #include <vector>
 
 class CgxDX9 : public Igx {
@@ -106,6 +107,8 @@ private:
     // Unlocks, draws what is queued and locks again.
     void flushQueue();
     void makeTargetObjects(gxRenderTarget* target);
+    // loadTextureFromMemory, with what went wrong in why.
+    gxTexture textureFromPicture(const void* data, uint32_t size, std::string* why);
     void setLight(int32_t index, const plat::GpuLight& light);
     float settingsWidth() const;
     float settingsHeight() const;

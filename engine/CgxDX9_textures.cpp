@@ -13,12 +13,15 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 using gxObjects::handle;
 using gxObjects::releaseObject;
 using gxObjects::tex;
 using plat::GpuResult;
 
+// Either failure after the file is open is two lines: the line every
+// picture that cannot be made gives, then one that names the file.
 gxTexture CgxDX9::loadTexture(const char* fileName) {
     fsFile f;
     if (!fileName || !fsOpen(&f, fileName)) {
@@ -34,25 +37,42 @@ gxTexture CgxDX9::loadTexture(const char* fileName) {
     const uint32_t got = size ? fsRead(&f, buffer, size) : 0;
     fsClose(&f);
     gxTexture t = 0;
-    if (size == 0 || got != size)
+    std::string why;
+    if (size == 0 || got != size) {
         logPrint("ERROR::GX::DX9::Cannot create texture!!\n");
-    else
-        t = loadTextureFromMemory(buffer, size);
+        why = size == 0 ? "the file is empty" : "the file cannot be read whole";
+    } else {
+        t = textureFromPicture(buffer, size, &why);
+    }
     delete[] buffer;
+    if (!t)
+        logPrint("ERROR::GX::DX9::cannot make a texture of %s: %s\n", fileName, why.c_str());
     return t;
 }
 
 gxTexture CgxDX9::loadTextureFromMemory(const void* data, uint32_t size) {
-    if (!data)
+    return textureFromPicture(data, size, nullptr);
+}
+
+gxTexture CgxDX9::textureFromPicture(const void* data, uint32_t size, std::string* why) {
+    if (!data) {
+        if (why)
+            *why = "no picture";
         return 0;
+    }
     // A "DDS " file would keep its own format; every other picture becomes
     // 32-bit ARGB.
     const bool dds = size >= 4 && std::memcmp(data, "DDS ", 4) == 0;
     plat::GpuTexture* t = nullptr;
-    if (!d3dDevice ||
-        plat::gpuCreateTextureFromPicture(d3dDevice, data, size, 0,
+    if (!d3dDevice) {
+        if (why)
+            *why = "no graphics device";
+        logPrint("ERROR::GX::DX9::Cannot create texture!!\n");
+        return 0;
+    }
+    if (plat::gpuCreateTextureFromPicture(d3dDevice, data, size, 0,
                                           dds ? plat::GpuFormat::Unknown : plat::GpuFormat::A8R8G8B8,
-                                          plat::GpuPool::Managed, &t) != GpuResult::Ok) {
+                                          plat::GpuPool::Managed, &t, why) != GpuResult::Ok) {
         logPrint("ERROR::GX::DX9::Cannot create texture!!\n");
         return 0;
     }

@@ -47,9 +47,9 @@ uint32_t wrappedAlpha(float alpha) {
 
 // Reads one table's count; false for a missing (-1 by default), negative or
 // too large one, or one that takes the file's entries past their budget.
-bool readCount(const char* file, const char* section, const char* key, int32_t defaultValue, int32_t max,
+bool readCount(CiniReader& ini, const char* section, const char* key, int32_t defaultValue, int32_t max,
                int32_t& out, int64_t& entries, int64_t budget) {
-    out = iniReadInt(file, section, key, defaultValue);
+    out = ini.readInt(section, key, defaultValue);
     if (out < 0 || out > max)
         return false;
     entries += out;
@@ -118,11 +118,14 @@ bool CvorloAni::loadIni(const char* fileName) {
     release();
     const std::string name = fileName ? fileName : "";
     const char* file = name.c_str();
+    // Every key through one reader, which names a number key whose text is
+    // no number (the value stays the INI readers').
+    CiniReader ini("VORLOANI::anifile", file);
     char section[kNameSize];
     char key[kNameSize];
 
     {
-        const std::string tex = iniReadString(file, "global", "texture", "null");
+        const std::string tex = ini.readString("global", "texture", "null");
         if (tex != "null" && gx)
             setTexture(gx->loadTexture(tex.c_str()));
     }
@@ -130,59 +133,59 @@ bool CvorloAni::loadIni(const char* fileName) {
     int64_t entries = 0;
     const int64_t budget = entryBudget(file);
     int32_t nSeq = 0, nStatic = 0;
-    if (!readCount(file, "global", "num_aniIndex", -1, kMaxTableSize, nSeq, entries, budget))
+    if (!readCount(ini, "global", "num_aniIndex", -1, kMaxTableSize, nSeq, entries, budget))
         return fail("num_aniIndex of " + name + " is missing or out of range");
-    if (!readCount(file, "global", "num_staticFrame", -1, kMaxTableSize, nStatic, entries, budget))
+    if (!readCount(ini, "global", "num_staticFrame", -1, kMaxTableSize, nStatic, entries, budget))
         return fail("num_staticFrame of " + name + " is missing or out of range");
 
     std::vector<staticFrame> frames(static_cast<size_t>(nStatic));
     for (int32_t i = 0; i < nStatic; ++i) {
         staticFrame& sf = frames[static_cast<size_t>(i)];
         snprintf(section, sizeof section, "staticFrame%d", i);
-        sf.id = iniReadInt(file, section, "id", -1);
-        sf.offsetX = static_cast<float>(iniReadInt(file, section, "offset_x", 0));
-        sf.offsetY = static_cast<float>(iniReadInt(file, section, "offset_y", 0));
+        sf.id = ini.readInt(section, "id", -1);
+        sf.offsetX = static_cast<float>(ini.readInt(section, "offset_x", 0));
+        sf.offsetY = static_cast<float>(ini.readInt(section, "offset_y", 0));
         int32_t nBits = 0, nRects = 0, nBalls = 0;
-        if (!readCount(file, section, "num_staticBit", -1, vorloAniMaxBits, nBits, entries, budget))
+        if (!readCount(ini, section, "num_staticBit", -1, vorloAniMaxBits, nBits, entries, budget))
             return fail(std::string(section) + " of " + name + ": num_staticBit is missing or not 0 to 16");
-        if (!readCount(file, section, "num_cdRect", 0, kMaxTableSize, nRects, entries, budget) ||
-            !readCount(file, section, "num_cdBall", 0, kMaxTableSize, nBalls, entries, budget))
+        if (!readCount(ini, section, "num_cdRect", 0, kMaxTableSize, nRects, entries, budget) ||
+            !readCount(ini, section, "num_cdBall", 0, kMaxTableSize, nBalls, entries, budget))
             return fail(std::string(section) + " of " + name + ": bad num_cdRect or num_cdBall");
         sf.bitCount = nBits;
         for (int32_t j = 0; j < nRects; ++j) {
             snprintf(section, sizeof section, "cdRect%d-%d", i, j);
-            sf.shape.addRect(iniReadFloat(file, section, "x1", 0.0f), iniReadFloat(file, section, "y1", 0.0f),
-                             iniReadFloat(file, section, "x2", 0.0f), iniReadFloat(file, section, "y2", 0.0f));
+            sf.shape.addRect(ini.readFloat(section, "x1", 0.0f), ini.readFloat(section, "y1", 0.0f),
+                             ini.readFloat(section, "x2", 0.0f), ini.readFloat(section, "y2", 0.0f));
         }
         for (int32_t j = 0; j < nBalls; ++j) {
             snprintf(section, sizeof section, "cdBall%d-%d", i, j);
-            sf.shape.addBall(iniReadFloat(file, section, "pos_x", 0.0f), iniReadFloat(file, section, "pos_y", 0.0f),
-                             iniReadInt(file, section, "radius", 0));
+            sf.shape.addBall(ini.readFloat(section, "pos_x", 0.0f), ini.readFloat(section, "pos_y", 0.0f),
+                             ini.readInt(section, "radius", 0));
         }
         sf.bits.resize(static_cast<size_t>(nBits));
         for (int32_t j = 0; j < nBits; ++j) {
             staticBit& b = sf.bits[static_cast<size_t>(j)];
             snprintf(section, sizeof section, "staticBit%d-%d", i, j);
-            b.id = iniReadInt(file, section, "id", -1);
-            b.hotX = iniReadFloat(file, section, "hotpoint_x", 0.0f);
-            b.hotY = iniReadFloat(file, section, "hotpoint_y", 0.0f);
-            b.offsetX = iniReadFloat(file, section, "offset_x", 0.0f);
-            b.offsetY = iniReadFloat(file, section, "offset_y", 0.0f);
-            b.rot = iniReadFloat(file, section, "rot", 0.0f);
-            b.hScale = iniReadFloat(file, section, "hScale", 1.0f);
-            b.vScale = iniReadFloat(file, section, "vScale", 1.0f);
-            b.rectX1 = iniReadFloat(file, section, "rect_x1", 0.0f);
-            b.rectY1 = iniReadFloat(file, section, "rect_y1", 0.0f);
-            b.rectX2 = iniReadFloat(file, section, "rect_x2", 0.0f);
-            b.rectY2 = iniReadFloat(file, section, "rect_y2", 0.0f);
+            b.id = ini.readInt(section, "id", -1);
+            b.hotX = ini.readFloat(section, "hotpoint_x", 0.0f);
+            b.hotY = ini.readFloat(section, "hotpoint_y", 0.0f);
+            b.offsetX = ini.readFloat(section, "offset_x", 0.0f);
+            b.offsetY = ini.readFloat(section, "offset_y", 0.0f);
+            b.rot = ini.readFloat(section, "rot", 0.0f);
+            b.hScale = ini.readFloat(section, "hScale", 1.0f);
+            b.vScale = ini.readFloat(section, "vScale", 1.0f);
+            b.rectX1 = ini.readFloat(section, "rect_x1", 0.0f);
+            b.rectY1 = ini.readFloat(section, "rect_y1", 0.0f);
+            b.rectX2 = ini.readFloat(section, "rect_x2", 0.0f);
+            b.rectY2 = ini.readFloat(section, "rect_y2", 0.0f);
             b.quad.texture = texture;
             b.quad.blend = gxBlendAlpha;
             setTexCoords(b.quad, b.rectX1, b.rectY1, b.rectX2, b.rectY2);
             for (int k = 0; k < 4; ++k) {
                 snprintf(key, sizeof key, "color%d", k);
-                b.quad.v[k].colour = static_cast<uint32_t>(iniReadInt(file, section, key, -1));
+                b.quad.v[k].colour = static_cast<uint32_t>(ini.readInt(section, key, -1));
                 snprintf(key, sizeof key, "z%d", k);
-                b.quad.v[k].z = iniReadFloat(file, section, key, 0.0f);
+                b.quad.v[k].z = ini.readFloat(section, key, 0.0f);
             }
         }
     }
@@ -191,48 +194,48 @@ bool CvorloAni::loadIni(const char* fileName) {
     for (int32_t i = 0; i < nSeq; ++i) {
         aniIndex& seq = seqs[static_cast<size_t>(i)];
         snprintf(section, sizeof section, "aniIndex%d", i);
-        seq.id = iniReadInt(file, section, "id", -1);
-        if (!readCount(file, section, "num_dynamicFrame", -1, kMaxTableSize, seq.frameCount, entries, budget))
+        seq.id = ini.readInt(section, "id", -1);
+        if (!readCount(ini, section, "num_dynamicFrame", -1, kMaxTableSize, seq.frameCount, entries, budget))
             return fail(std::string(section) + " of " + name + ": num_dynamicFrame is missing or out of range");
         seq.frames.resize(static_cast<size_t>(seq.frameCount));
         for (int32_t j = 0; j < seq.frameCount; ++j) {
             dynamicFrame& step = seq.frames[static_cast<size_t>(j)];
             snprintf(section, sizeof section, "dynamicFrame%d-%d", i, j);
-            step.id = iniReadInt(file, section, "id", -1);
-            step.time = iniReadFloat(file, section, "time", 0.0f);
-            step.offsetX = iniReadFloat(file, section, "offset_x", 0.0f);
-            step.offsetY = iniReadFloat(file, section, "offset_y", 0.0f);
-            step.staticFrameId = iniReadInt(file, section, "staticFrameId", -1);
-            step.nextId = iniReadInt(file, section, "m_nextId", -1);
+            step.id = ini.readInt(section, "id", -1);
+            step.time = ini.readFloat(section, "time", 0.0f);
+            step.offsetX = ini.readFloat(section, "offset_x", 0.0f);
+            step.offsetY = ini.readFloat(section, "offset_y", 0.0f);
+            step.staticFrameId = ini.readInt(section, "staticFrameId", -1);
+            step.nextId = ini.readInt(section, "m_nextId", -1);
             if (step.staticFrameId < 0 || step.staticFrameId >= nStatic)
                 return fail(std::string(section) + " of " + name + ": staticFrameId " +
                             std::to_string(step.staticFrameId) + " names no static frame");
             if (step.nextId != -1 && (step.nextId < 0 || step.nextId >= seq.frameCount))
                 return fail(std::string(section) + " of " + name + ": m_nextId " + std::to_string(step.nextId) +
                             " names no step of its sequence");
-            if (!readCount(file, section, "num_dynamicInfo", 0, kMaxTableSize, step.infoCount, entries, budget))
+            if (!readCount(ini, section, "num_dynamicInfo", 0, kMaxTableSize, step.infoCount, entries, budget))
                 return fail(std::string(section) + " of " + name + ": bad num_dynamicInfo");
             step.infos.resize(static_cast<size_t>(step.infoCount));
             for (int32_t k = 0; k < step.infoCount; ++k) {
                 dynamicInfo& inc = step.infos[static_cast<size_t>(k)];
                 snprintf(section, sizeof section, "dynamicInfo%d-%d-%d", i, j, k);
-                inc.bit = iniReadInt(file, section, "id", 0);
-                inc.offsetX = iniReadFloat(file, section, "incr_offset_x", 0.0f);
-                inc.offsetY = iniReadFloat(file, section, "incr_offset_y", 0.0f);
-                inc.rot = iniReadFloat(file, section, "incr_rot", 0.0f);
-                inc.hScale = iniReadFloat(file, section, "incr_hscale", 0.0f);
-                inc.vScale = iniReadFloat(file, section, "incr_vscale", 0.0f);
-                inc.rectX1 = iniReadFloat(file, section, "incr_rect_x1", 0.0f);
-                inc.rectY1 = iniReadFloat(file, section, "incr_rect_y1", 0.0f);
-                inc.rectX2 = iniReadFloat(file, section, "incr_rect_x2", 0.0f);
-                inc.rectY2 = iniReadFloat(file, section, "incr_rect_y2", 0.0f);
+                inc.bit = ini.readInt(section, "id", 0);
+                inc.offsetX = ini.readFloat(section, "incr_offset_x", 0.0f);
+                inc.offsetY = ini.readFloat(section, "incr_offset_y", 0.0f);
+                inc.rot = ini.readFloat(section, "incr_rot", 0.0f);
+                inc.hScale = ini.readFloat(section, "incr_hscale", 0.0f);
+                inc.vScale = ini.readFloat(section, "incr_vscale", 0.0f);
+                inc.rectX1 = ini.readFloat(section, "incr_rect_x1", 0.0f);
+                inc.rectY1 = ini.readFloat(section, "incr_rect_y1", 0.0f);
+                inc.rectX2 = ini.readFloat(section, "incr_rect_x2", 0.0f);
+                inc.rectY2 = ini.readFloat(section, "incr_rect_y2", 0.0f);
                 for (int c = 0; c < 4; ++c) {
                     snprintf(key, sizeof key, "incr_alpha%d", c);
-                    inc.alpha[c] = iniReadFloat(file, section, key, 0.0f);
+                    inc.alpha[c] = ini.readFloat(section, key, 0.0f);
                 }
                 for (int c = 0; c < 4; ++c) {
                     snprintf(key, sizeof key, "incr_z%d", c);
-                    inc.z[c] = iniReadFloat(file, section, key, 0.0f);
+                    inc.z[c] = ini.readFloat(section, key, 0.0f);
                 }
             }
         }

@@ -27,7 +27,9 @@
 // more than the file can hold: 1024 entries and one more for every 8 bytes of
 // the file), or a position that names no static frame or
 // no step of its sequence is reported with an "ERROR::VORLOANI::" line and
-// leaves the animation empty: it then draws nothing.
+// leaves the animation empty: it then draws nothing. A number key whose text
+// is no number is named in a line of its own and read as the INI readers
+// read it.
 #include "engine/CcdShape.h"
 #include "engine/Igx.h"
 

@@ -134,29 +134,45 @@ size_t copyOut(const std::string& value, char* buffer, size_t size) {
     return n;
 }
 
+// The value of the key, or none.
+const std::string* findValue(const char* section, const char* key, const std::string& path) {
+    if (!section || !key)
+        return nullptr;
+    const Parsed* p = load(path);
+    if (!p)
+        return nullptr;
+    const std::string sec = lower(trim(section));
+    const std::string k = lower(trim(key));
+    for (const auto& s : p->sections) {
+        if (s.name != sec)
+            continue;
+        for (const auto& kv : s.keys)
+            if (kv.first == k)
+                return &kv.second;
+        break;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 size_t getPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
                                size_t bufferSize, const std::string& path) {
+    if (const std::string* value = findValue(section, key, path))
+        return copyOut(*value, buffer, bufferSize);
     std::string def = defaultValue ? defaultValue : "";
     while (!def.empty() && (def.back() == ' ' || def.back() == '\t'))
         def.pop_back();
-    if (!section || !key)
-        return copyOut(def, buffer, bufferSize);
-    const Parsed* p = load(path);
-    if (p) {
-        const std::string sec = lower(trim(section));
-        const std::string k = lower(trim(key));
-        for (const auto& s : p->sections) {
-            if (s.name != sec)
-                continue;
-            for (const auto& kv : s.keys)
-                if (kv.first == k)
-                    return copyOut(kv.second, buffer, bufferSize);
-            break;
-        }
-    }
     return copyOut(def, buffer, bufferSize);
+}
+
+bool getPrivateProfileValue(const char* section, const char* key, char* buffer, size_t bufferSize,
+                            const std::string& path, size_t* length) {
+    const std::string* value = findValue(section, key, path);
+    const size_t n = copyOut(value ? *value : std::string(), buffer, bufferSize);
+    if (length)
+        *length = n;
+    return value != nullptr;
 }
 
 void profileCacheClear() { cache().clear(); }

@@ -17,6 +17,13 @@ namespace plat {
 size_t getPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
                                size_t bufferSize, const std::string& path);
 
+// The value as getPrivateProfileString copies it with an empty default, and
+// whether the file has the key at all: a key written with an empty value is
+// there, a missing file, section or key is not. *length (if given) is the
+// length copied.
+bool getPrivateProfileValue(const char* section, const char* key, char* buffer, size_t bufferSize,
+                            const std::string& path, size_t* length = nullptr);
+
 // Files are parsed once and kept while their size and modification time stay
 // the same; this drops the kept copies.
 void profileCacheClear();

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -55,6 +56,20 @@ bool id3TagRunsPastTheEnd(const std::string& fileName, int64_t fileSize) {
     return pastTheEnd;
 }
 
+// Why a file that is there, and is a regular file, did not open as sound.
+// libsndfile's reason for a failed open is its last error, which is kept
+// only where it speaks of the file's contents or of a system error: for some
+// damaged files (an MP3 cut short, for one) that reason claims the file does
+// not exist.
+std::string whyNotSound() {
+    std::string why = "cannot be read as sound";
+    const int code = sf_error(nullptr);
+    if (code == SF_ERR_UNRECOGNISED_FORMAT || code == SF_ERR_MALFORMED_FILE || code == SF_ERR_UNSUPPORTED_ENCODING ||
+        code == SF_ERR_SYSTEM)
+        why += std::string(" (") + sf_strerror(nullptr) + ")";
+    return why;
+}
+
 } // namespace
 
 std::shared_ptr<SampleSource> SampleSource::open(const std::string& fileName, std::string* error) {
@@ -67,7 +82,7 @@ std::shared_ptr<SampleSource> SampleSource::open(const std::string& fileName, st
     // file is a sound file.
     struct stat sb {};
     if (stat(fileName.c_str(), &sb) != 0)
-        return fail("no such file");
+        return fail(errno == ENOENT ? "no such file" : std::strerror(errno));
     if (!S_ISREG(sb.st_mode))
         return fail("not a regular file");
     if (id3TagRunsPastTheEnd(fileName, static_cast<int64_t>(sb.st_size)))
@@ -76,7 +91,7 @@ std::shared_ptr<SampleSource> SampleSource::open(const std::string& fileName, st
     SF_INFO info{};
     SNDFILE* file = sf_open(fileName.c_str(), SFM_READ, &info);
     if (!file)
-        return fail(sf_strerror(nullptr));
+        return fail(whyNotSound());
     if (info.channels <= 0 || info.samplerate <= 0) {
         sf_close(file);
         return fail("no channels or no sample rate");

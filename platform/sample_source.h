@@ -17,8 +17,10 @@ class SampleSource {
 public:
     // Opens the file (a path relative to the working directory). Gives null,
     // with the reason in *error, when the file is missing, unreadable or not a
-    // sound file libsndfile knows, has more than 8 channels, or holds a tag
-    // that claims to run past the end of the file.
+    // sound file libsndfile knows ("cannot be read as sound", with
+    // libsndfile's reason only where it speaks of the contents or of a system
+    // error), has more than 8 channels, or holds a tag that claims to run past
+    // the end of the file.
     static std::shared_ptr<SampleSource> open(const std::string& fileName, std::string* error);
     ~SampleSource();
     SampleSource(const SampleSource&) = delete;

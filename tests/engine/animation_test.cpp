@@ -4,6 +4,7 @@
 #include "engine/VorloDevice.h"
 #include "platform/gpu.h"
 #include "platform/gpu_record.h"
+#include "platform/profile.h"
 #include "platform/window.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
@@ -15,7 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -321,6 +323,51 @@ TEST_F(Animation, BadFilesGiveAnEmptyAnimationAndAnError) {
         EXPECT_TRUE(log.contains("ERROR::VORLOANI::cannot find the index 0 in anifile")) << c.name;
         ani.render(0, 0);
         EXPECT_EQ(ani.currentFrame, nullptr) << c.name;
+    }
+}
+
+// A typo in an anifile is named in one line (file, section, key) and read as
+// it always was; the animation loads as before.
+TEST_F(Animation, ATypoIsNamedInOneLineAndReadAsBefore) {
+    const std::string good = aniFormat::toIni(fixture());
+    {
+        tbxtest::writeFile("good.ini", good);
+        tbxtest::LogCapture log;
+        CvorloAni ani;
+        ASSERT_TRUE(ani.load("good.ini"));
+        EXPECT_TRUE(log.lines().empty()) << log.joined(); // the writer's own numbers read cleanly
+    }
+    const struct {
+        const char* from;
+        const char* to;
+        const char* line; // after "ERROR::VORLOANI::anifile typo.ini "
+        std::function<void(const CvorloAni&)> readAsBefore;
+    } cases[] = {
+        {"rect_x2=48\n", "rect_x2=forty-eight\n", "[staticBit0-0]: rect_x2=forty-eight is not a number, read as 0",
+         [](const CvorloAni& a) { EXPECT_EQ(a.staticFrames[0].bits[0].rectX2, 0.0f); }},
+        {"offset_x=3\n", "offset_x=3.5\n", "[staticFrame0]: offset_x=3.5 is not a whole number, read as 3",
+         [](const CvorloAni& a) { EXPECT_EQ(a.staticFrames[0].offsetX, 3.0f); }},
+        {"color0=-15720400\n", "color0=0xFF102030\n",
+         "[staticBit0-0]: color0=0xFF102030 is not a whole number, read as 0",
+         [](const CvorloAni& a) { EXPECT_EQ(a.staticFrames[0].bits[0].quad.v[0].colour, 0u); }},
+        {"time=0.5\n", "time=0.5s\n", "[dynamicFrame0-0]: time=0.5s is not a number, read as 0.5",
+         [](const CvorloAni& a) { EXPECT_EQ(a.sequences[0].frames[0].time, 0.5f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string text = good;
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        text.replace(at, std::strlen(c.from), c.to);
+        tbxtest::writeFile("typo.ini", text);
+        plat::profileCacheClear();
+        tbxtest::LogCapture log;
+        CvorloAni ani;
+        ASSERT_TRUE(ani.load("typo.ini"));
+        EXPECT_EQ(log.lines(),
+                  (std::vector<std::string>{std::string("ERROR::VORLOANI::anifile typo.ini ") + c.line + "\n"}));
+        c.readAsBefore(ani);
+        ani.release();
     }
 }
 

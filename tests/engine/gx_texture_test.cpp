@@ -81,23 +81,34 @@ TEST_F(Gx, BadPicturesGiveZeroAndALine) {
     tbxtest::setPngSize(huge, 100000, 100000);
     std::vector<uint8_t> tooLarge = tbxtest::makePng(std::vector<uint32_t>(8192 * 2, 0xFFFFFFFFu), 8192, 2);
     const std::vector<uint8_t> good = tbxtest::makePng(tbxtest::testPattern(8, 8), 8, 8);
+    // The line every picture that cannot be made gives, then one that names
+    // the file and says why: for a file that is empty as for one that is
+    // read and refused.
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
+        const char* why;
     } cases[] = {
-        {"absurd size", huge},
-        {"wider than any texture", tooLarge},
-        {"cut short", std::vector<uint8_t>(good.begin(), good.begin() + 60)},
-        {"not a picture", std::vector<uint8_t>(40, 'x')},
-        {"a DDS file", {'D', 'D', 'S', ' ', 124, 0, 0, 0}},
-        {"empty", {}},
+        {"absurd size", huge, "the image data is too short for the picture's size"},
+        {"wider than any texture", tooLarge, "Invalid IHDR data"},
+        {"cut short", std::vector<uint8_t>(good.begin(), good.begin() + 60), "a chunk runs past the end of the file"},
+        {"not a picture", std::vector<uint8_t>(40, 'x'), "not a picture format this program reads"},
+        {"a DDS file", {'D', 'D', 'S', ' ', 124, 0, 0, 0}, "not a picture format this program reads"},
+        {"empty", {}, "the file is empty"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         tbxtest::writeFile("bad.png", c.bytes);
         tbxtest::LogCapture log;
         EXPECT_EQ(gx->loadTexture("bad.png"), 0u);
-        EXPECT_EQ(log.lines(), (std::vector<std::string>{"ERROR::GX::DX9::Cannot create texture!!\n"}));
+        const std::string named = std::string("ERROR::GX::DX9::cannot make a texture of bad.png: ") + c.why + "\n";
+        EXPECT_EQ(log.lines(), (std::vector<std::string>{"ERROR::GX::DX9::Cannot create texture!!\n", named}));
+        // From memory there is no name to give: the one line.
+        log.clear();
+        if (!c.bytes.empty()) {
+            EXPECT_EQ(gx->loadTextureFromMemory(c.bytes.data(), static_cast<uint32_t>(c.bytes.size())), 0u);
+            EXPECT_EQ(log.lines(), (std::vector<std::string>{"ERROR::GX::DX9::Cannot create texture!!\n"}));
+        }
     }
     tbxtest::LogCapture log;
     EXPECT_EQ(gx->loadTexture("no such file.png"), 0u);

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +110,44 @@ TEST_F(SoundDriver, AFileThatCannotBePlayedGivesAnErrorAndASilentSound) {
         EXPECT_FALSE(s->load(name, true));
         snd->releaseSound(s);
     }
+}
+
+// The line names the file and gives the open's own reason: a file that is
+// there is never said to be missing, whatever the sound library says of it.
+TEST_F(SoundDriver, AFileThatCannotBeReadSaysWhy) {
+    tbxtest::writeMp3("whole.mp3", 44100, 1, tbxtest::sine(44100, 22050, 440.0, 0.5));
+    const std::string mp3 = tbxtest::readFile("whole.mp3");
+    ASSERT_GT(mp3.size(), 1000u);
+    tbxtest::writeFile("bgm//cut.MP3", mp3.substr(0, 400));
+    tbxtest::writeFile("bgm//empty.MP3", "");
+    tbxtest::writeFile("sound//text.wav", std::string("this is a note about the sound, not the sound itself"));
+    tbxtest::writeFile("sound//broken.wav", std::string("RIFF....WAVEjunkjunkjunk"));
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"sound//missing.wav", "no such file"},
+        {"sound", "not a regular file"},
+        {"bgm//cut.MP3", "cannot be read as sound"}, // the library says it does not exist
+        {"bgm//empty.MP3", "cannot be read as sound"},
+        {"sound//broken.wav", "cannot be read as sound"},
+        {"sound//text.wav", "cannot be read as sound (Format not recognised.)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tbxtest::LogCapture log;
+        Isound* s = snd->createSound(c.name, true);
+        EXPECT_EQ(log.lines(), (std::vector<std::string>{std::string("ERROR::Snd::Audiere::cannot open sound ") +
+                                                         c.name + ": " + c.why + "\n"}));
+        EXPECT_EQ(s->getLength(), 0);
+        snd->releaseSound(s);
+    }
+    // The whole file plays.
+    tbxtest::LogCapture log;
+    Isound* s = snd->createSound("whole.mp3", true);
+    EXPECT_TRUE(log.lines().empty()) << log.joined();
+    EXPECT_GT(s->getLength(), 0);
+    snd->releaseSound(s);
 }
 
 TEST(SoundDriverDevice, CreatedFourthAndReleasedInOrder) {

@@ -40,3 +40,28 @@ TEST(ProfileReader, BehavesLikeTheProfileStringReader) {
     EXPECT_EQ(get("sec one", "key", "D", 256, "missing.ini"), "D");
     EXPECT_EQ(get(nullptr, "key"), "D");
 }
+
+TEST(ProfileReader, TellsAKeyWrittenEmptyFromAMissingOne) {
+    tbxtest::writeFile("p.ini", "[s]\nempty=\nblank =   \nfull = v \n");
+    const struct {
+        const char* section;
+        const char* key;
+        const char* file;
+        bool there;
+        const char* value;
+    } cases[] = {
+        {"s", "empty", "p.ini", true, ""},      {"S", "BLANK", "p.ini", true, ""},
+        {"s", "full", "p.ini", true, "v"},      {"s", "missing", "p.ini", false, ""},
+        {"other", "empty", "p.ini", false, ""}, {"s", "empty", "missing.ini", false, ""},
+        {nullptr, "empty", "p.ini", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.section ? c.section : "(none)") + "." + c.key + " in " + c.file);
+        char buf[16];
+        memset(buf, '#', sizeof buf);
+        size_t length = 99;
+        EXPECT_EQ(plat::getPrivateProfileValue(c.section, c.key, buf, sizeof buf, c.file, &length), c.there);
+        EXPECT_STREQ(buf, c.value);
+        EXPECT_EQ(length, strlen(c.value));
+    }
+}

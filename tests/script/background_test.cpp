@@ -1,10 +1,12 @@
 // The scrolling background: the window of blocks as it moves up the chain,
 // the shift past the field's bottom, the end of the chain and the stop, the
-// blocks as drawn, shared pictures, and every background file that is
-// refused (with its log line, and nothing drawn).
+// blocks as drawn, shared pictures, every background file that is refused
+// (with its log line, and nothing drawn), typos named in the log, and the
+// game's own backgrounds loaded without a word.
 #include "engine/CgxDX9.h"
 #include "engine/CtextureCache.h"
 #include "game/script/presentation/Cbackground.h"
+#include "platform/profile.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scratch.h"
@@ -13,6 +15,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -243,6 +246,10 @@ TEST_F(Background, ARefusedFileIsLoggedAndDrawsNothing) {
          "ERROR::BG::background file nopic.ini: cannot open picture nopic0.png"},
         {"nan.ini", bgFile(info(1, 2, 0, "nan"), {{0, 1}, {0, -1}}),
          "ERROR::BG::background file nan.ini: its speed is not a number"},
+        {"inf.ini", bgFile(info(1, 2, 0, "inf"), {{0, 1}, {0, -1}}),
+         "ERROR::BG::background file inf.ini: its speed is not a number"},
+        {"huge.ini", bgFile(info(1, 2, 0, "1e999"), {{0, 1}, {0, -1}}),
+         "ERROR::BG::background file huge.ini: its speed is not a number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,6 +302,70 @@ TEST_F(Background, TheStageScriptsLoadBGAndChangeBGSpeedReachTheWorldsBackground
     world->loadStage(1, false);
     EXPECT_TRUE(world->background->loaded());
     EXPECT_EQ(CtextureCache::instance()->memoryTextures.size(), 2u);
+}
+
+// A typo in a background file is named in one line (file, section, key) and
+// read as it always was; a value so read that the file's rules refuse is
+// refused with its own line after it.
+TEST_F(Background, ATypoInABackgroundFileIsNamedAndReadAsBefore) {
+    // The file of a two-block chain, with one piece of its text replaced.
+    const std::string good =
+        "[info]\n" + info(2, 2, 0) + "[0]\ndataIndex=0\nnextBlock=1\n[1]\ndataIndex=1\nnextBlock=-1\n";
+    auto with = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines; // after "ERROR::BG::background file typo.ini"
+        bool loads;
+        std::function<void(const Cbackground&)> readAsBefore;
+    } cases[] = {
+        {"a word for the start block", with("startBlock=0", "startBlock=first"),
+         {" [info]: startBlock=first is not a number, read as 0"}, true,
+         [](const Cbackground& bg) { EXPECT_EQ(bg.window[0], 0); }},
+        {"a unit after the speed", with("speed=2.0", "speed=1.5px"),
+         {" [info]: speed=1.5px is not a number, read as 1.5"}, true,
+         [](const Cbackground& bg) { EXPECT_EQ(bg.speed, 1.5f); }},
+        {"a word for a picture", with("dataIndex=1", "dataIndex=one"),
+         {" [1]: dataIndex=one is not a number, read as 0"}, true,
+         [](const Cbackground& bg) { EXPECT_EQ(bg.blocks[1].texture, bg.blocks[0].texture); }},
+        {"a fraction for a block", with("nextBlock=1", "nextBlock=1.0"),
+         {" [0]: nextBlock=1.0 is not a whole number, read as 1"}, true,
+         [](const Cbackground& bg) { EXPECT_EQ(bg.window[1], 1); }},
+        {"a word for the picture count", with("numData=2", "numData=six"),
+         {" [info]: numData=six is not a number, read as 0", ": block 0 has dataIndex 0, not one of its 0 pictures"},
+         false, [](const Cbackground&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tbxtest::writeFile("typo.ini", c.text);
+        plat::profileCacheClear();
+        tbxtest::LogCapture log;
+        Cbackground bg;
+        EXPECT_EQ(bg.load("typo.ini"), c.loads);
+        std::vector<std::string> lines;
+        for (const std::string& l : c.lines)
+            lines.push_back("ERROR::BG::background file typo.ini" + l + "\n");
+        EXPECT_EQ(log.lines(), lines);
+        c.readAsBefore(bg);
+        bg.release();
+    }
+}
+
+// The game's own backgrounds, as the stages load them: not one line.
+TEST_F(Background, TheGamesOwnBackgroundsLoadWithoutAWord) {
+    tbxtest::linkContent({"LuaScript"});
+    for (const char* name : {"bg1.ini", "bg2.ini"}) {
+        SCOPED_TRACE(name);
+        tbxtest::LogCapture log;
+        Cbackground bg;
+        EXPECT_TRUE(bg.load(name));
+        EXPECT_TRUE(log.lines().empty()) << log.joined();
+        bg.release();
+    }
 }
 
 } // namespace

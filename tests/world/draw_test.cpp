@@ -1,8 +1,9 @@
 // Draw definitions read from draw files and their instances, drawn on the
 // graphics driver's recording back end: sprite or animation mode, the ship
 // type in front of the shot draws' texture names, one shape for all clips,
-// the clip that follows a clip that has ended, the one-frame hit tint, and
-// files that describe more clips, or other clips, than a draw has.
+// the clip that follows a clip that has ended, the one-frame hit tint,
+// files that describe more clips, or other clips, than a draw has, typos
+// named in the log, and the game's own draw files read without a word.
 #include "engine/CcdShape.h"
 #include "engine/CgxDX9.h"
 #include "engine/CosWin32.h"
@@ -21,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -373,4 +376,100 @@ TEST_F(Draws, ADrawIsMadeAgainInPlace) {
     d.setSeq(0);
     d.instanceFrom(a);
     EXPECT_EQ(drawn(d, 0, 0).size(), 1u);
+}
+
+// A typo in a draw file changes the look or the hit box without a sign in
+// play: each one is named in one line (file, section, key), and the value
+// used is the one the file has always given.
+TEST_F(Draws, ATypoInADrawFileIsNamedInOneLineAndReadAsBefore) {
+    // A fighter: one clip of 16 by 16 with a hit box, one line replaced.
+    const std::vector<std::string> good = {
+        "[global]", "ani=0", "texture=sheet.png", "stateNum=1", "[state0]", "width=16", "height=16",
+        "frame=2", "fps=10", "loop=1", "hscale=2", "rectNum=1", "rect0x1=-4", "rect0x2=4", "ballNum=0",
+    };
+    const struct {
+        const char* replaced; // the line the typo replaces
+        const char* typo;
+        int32_t id;
+        const char* line;                             // the warning, after "ERROR::WORLD::draw file typo.ini "
+        std::function<void(const Cdraw&)> readAsBefore; // the value used
+    } cases[] = {
+        {"stateNum=1", "stateNum=three", 100, "[global]: stateNum=three is not a number, read as 0",
+         [](const Cdraw& d) { EXPECT_EQ(d.getClipCount(), 0); }},
+        {"stateNum=1", "stateNum=-7", 100, "[global]: stateNum -7 is below 0, no clips are read",
+         [](const Cdraw& d) { EXPECT_EQ(d.getClipCount(), 0); }},
+        {"width=16", "width=wide", 100, "[state0]: width=wide is not a number, read as 0",
+         [](const Cdraw& d) { EXPECT_EQ(d.getSprite()->clips[0].frameW, 0.0f); }},
+        {"width=16", "width=1e9", 100, "[state0]: width 1e+09 is not -65536 to 65536, read as 65536",
+         [](const Cdraw& d) { EXPECT_EQ(d.getSprite()->clips[0].frameW, 65536.0f); }},
+        {"height=16", "height=nan", 100, "[state0]: height nan is not -65536 to 65536, read as 0",
+         [](const Cdraw& d) { EXPECT_EQ(d.getSprite()->clips[0].frameH, 0.0f); }},
+        {"height=16", "height=-inf", 100, "[state0]: height -inf is not -65536 to 65536, read as -65536",
+         [](const Cdraw& d) { EXPECT_EQ(d.getSprite()->clips[0].frameH, -65536.0f); }},
+        {"rectNum=1", "rectNum=-7", 100, "[state0]: rectNum -7 is below 0, none are read",
+         [](const Cdraw& d) { EXPECT_TRUE(d.getShape()->rects.empty()); }},
+        {"texture=sheet.png", "texture=", 100, "[global]: texture= is empty, the draw has no picture",
+         [](const Cdraw& d) { EXPECT_EQ(d.getTexture(), 0u); }},
+        // A shot draw's name takes the ship type in front: an empty one is
+        // not looked for as "0".
+        {"texture=sheet.png", "texture=", 3, "[global]: texture= is empty, the draw has no picture",
+         [](const Cdraw& d) { EXPECT_EQ(d.getTexture(), 0u); }},
+        {"frame=2", "frame=12abc", 100, "[state0]: frame=12abc is not a whole number, read as 12",
+         [](const Cdraw& d) { EXPECT_EQ(d.getSprite()->clips[0].frameCount, 12); }},
+        {"ballNum=0", "ballNum=3.5", 100, "[state0]: ballNum=3.5 is not a whole number, read as 3",
+         [](const Cdraw& d) { EXPECT_EQ(d.getShape()->balls.size(), 3u); }},
+        {"rect0x2=4", "rect0x2=4px", 100, "[state0]: rect0x2=4px is not a whole number, read as 4",
+         [](const Cdraw& d) { EXPECT_EQ(d.getShape()->rects.at(0).x2, 4.0f); }},
+        {"hscale=2", "hscale=2,5", 100, "[state0]: hscale=2,5 is not a number, read as 2",
+         [](const Cdraw& d) { EXPECT_EQ(d.getSprite()->hscale, 2.0f); }},
+        {"ani=0", "ani=O", 100, "[global]: ani=O is not a number, read as 0",
+         [](const Cdraw& d) { EXPECT_NE(d.getSprite(), nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typo);
+        std::string text;
+        for (const std::string& l : good)
+            text += (l == c.replaced ? std::string(c.typo) : l) + "\n";
+        tbxtest::writeFile("typo.ini", text);
+        plat::profileCacheClear();
+        CtextureCache::instance()->releaseAll();
+        log.clear();
+        const Cdraw d("typo.ini", c.id, 0);
+        EXPECT_EQ(log.lines(),
+                  (std::vector<std::string>{std::string("ERROR::WORLD::draw file typo.ini ") + c.line + "\n"}));
+        c.readAsBefore(d);
+    }
+
+    // The file as written reads without a word.
+    std::string text;
+    for (const std::string& l : good)
+        text += l + "\n";
+    tbxtest::writeFile("typo.ini", text);
+    plat::profileCacheClear();
+    log.clear();
+    const Cdraw d("typo.ini", 100, 0);
+    EXPECT_TRUE(log.lines().empty()) << log.joined();
+    EXPECT_EQ(d.getShape()->rects.size(), 1u);
+}
+
+// The game's own draw files, read as the stages read them, for every ship:
+// not one line.
+TEST_F(Draws, TheGamesOwnDrawFilesReadWithoutAWord) {
+    tbxtest::linkContent({"LuaScript"});
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(tbxtest::sourcePath("content/draw")))
+        if (entry.path().extension() == ".ini")
+            files.push_back("draw/" + entry.path().filename().string());
+    ASSERT_GE(files.size(), 60u);
+    for (int32_t ship = 0; ship < 3; ++ship)
+        for (const std::string& f : files) {
+            SCOPED_TRACE(f);
+            plat::profileCacheClear();
+            log.clear();
+            // The shot draws are read under the shot ids, the others above.
+            const int32_t id = f.rfind("draw/shot_", 0) == 0 ? 0 : 100;
+            const Cdraw d(f.c_str(), id, ship);
+            EXPECT_TRUE(log.lines().empty()) << log.joined();
+            EXPECT_NE(d.getTexture(), 0u);
+        }
 }

@@ -1,8 +1,9 @@
 // Movement behaviours read from move files, driving a small owner object:
 // fixed moves step in f32 and end exactly on their destination, curve moves
 // follow their circle round through both halves, wait moves count frames;
-// node chains, the binary tag, and files that name more nodes, or other
-// nodes, than they have.
+// node chains, the binary tag, files that name more nodes, or other nodes,
+// than they have, typos named in the log, and the game's own move files
+// read without a word.
 #include "game/world/moves/CcurveMoveBehavior.h"
 #include "game/world/moves/CfixedMoveBehavior.h"
 #include "game/world/moves/ClinearMove.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -415,4 +418,72 @@ TEST_F(Moves, ALinearMoverStepsThenAccelerates) {
     m.update();
     EXPECT_EQ(o.x, 12.5);
     EXPECT_EQ(o.y, 16.25);
+}
+
+// A typo in a move file is named in one line (file, section, key) and read
+// as it always was: the move still flies what the readers make of it.
+TEST_F(Moves, ATypoInAMoveFileIsNamedInOneLineAndReadAsBefore) {
+    const std::string fixedNode = "state=1\ndestX=200\ndestY=100\nspeedX=2\nspeedY=1\naccX=0\naccY=0\nnext_node=-1";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* line; // after "ERROR::WORLD::move file typo.ini "
+        std::function<void(const char* file)> readAsBefore;
+    } cases[] = {
+        {"a count that is no number", "[info]\ntype=1\nnodes=two\n[0]\n" + fixedNode,
+         "[info]: nodes=two is not a number, read as 0",
+         [](const char* f) { EXPECT_EQ(CfixedMoveBehavior(f, 1).getNodeCount(), 0); }},
+        {"a count below 0", "[info]\ntype=1\nnodes=-3\n[0]\n" + fixedNode,
+         "[info]: nodes -3 is below 0, no nodes are read",
+         [](const char* f) { EXPECT_EQ(CfixedMoveBehavior(f, 1).getNodeCount(), 0); }},
+        {"a letter O for a zero", "[info]\ntype=1\nnodes=1\n[0]\ndestX=2OO\n" + fixedNode,
+         "[0]: destX=2OO is not a number, read as 2",
+         [](const char* f) { EXPECT_EQ(CfixedMoveBehavior(f, 1).getNode(0).destX, 2.0f); }},
+        {"a fraction for a whole number", "[info]\ntype=1\nnodes=1\n[0]\nstate=1.5\n" + fixedNode,
+         "[0]: state=1.5 is not a whole number, read as 1",
+         [](const char* f) { EXPECT_EQ(CfixedMoveBehavior(f, 1).getNode(0).state, 1); }},
+        {"a unit after the ticks", "[info]\ntype=3\nnodes=1\n[0]\ntick=30f\nnext_node=-1",
+         "[0]: tick=30f is not a whole number, read as 30",
+         [](const char* f) { EXPECT_EQ(CwaitMoveBehavior(f, 1).getNode(0).tick, 30); }},
+        {"a word for a speed", "[info]\ntype=2\nnodes=1\n[0]\ncenterX=10\ncenterY=10\nspeed=fast\ntick=5\nnext_node=-1",
+         "[0]: speed=fast is not a number, read as 0",
+         [](const char* f) { EXPECT_EQ(CcurveMoveBehavior(f, 1).getNode(0).speed, 0.0f); }},
+        {"a word for the next node", "[info]\ntype=3\nnodes=1\n[0]\ntick=5\nnext_node=none",
+         "[0]: next_node=none is not a number, read as 0",
+         [](const char* f) { EXPECT_EQ(CwaitMoveBehavior(f, 1).getNode(0).next, 0); }},
+        {"a type that is no number", "[info]\ntype=curve\nnodes=1\n[0]\ntick=5",
+         "[info]: type=curve is not a number, read as 0", [](const char* f) { EXPECT_EQ(moveFileType(f), 0); }},
+        {"a type that names no kind", "[info]\ntype=7\nnodes=1\n[0]\ntick=5",
+         "[info]: type 7 is not 1 (fixed), 2 (curve) or 3 (wait): no move is made of the file",
+         [](const char* f) { EXPECT_EQ(moveFileType(f), 7); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tbxtest::writeFile("typo.ini", c.text);
+        plat::profileCacheClear();
+        log.clear();
+        c.readAsBefore("typo.ini");
+        EXPECT_EQ(log.lines(),
+                  (std::vector<std::string>{std::string("ERROR::WORLD::move file typo.ini ") + c.line + "\n"}));
+    }
+}
+
+// The game's own move files, read as the stages read them: not one line.
+TEST_F(Moves, TheGamesOwnMoveFilesReadWithoutAWord) {
+    int read = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(tbxtest::sourcePath("content/move"))) {
+        if (entry.path().extension() != ".ini")
+            continue;
+        const std::string name = "move/" + entry.path().filename().string();
+        SCOPED_TRACE(name);
+        tbxtest::writeFile(name, tbxtest::readFile(entry.path().string()));
+        log.clear();
+        const int32_t type = moveFileType(name.c_str());
+        ASSERT_TRUE(type >= 1 && type <= 3) << type;
+        const moveFactory make = type == 1 ? createFixedMove : type == 2 ? createCurveMove : createWaitMove;
+        std::unique_ptr<ImoveBehavior> definition(make(name.c_str(), 1));
+        EXPECT_TRUE(log.lines().empty()) << log.joined();
+        ++read;
+    }
+    EXPECT_GE(read, 40);
 }

@@ -75,11 +75,15 @@ bool Cbackground::load(const char* fileName) {
     }
 
     // The description, read whole and checked before anything is made.
-    const int32_t numData = iniReadInt(file, "info", "numData", -1);
-    const std::string texName = iniReadString(file, "info", "texName", "00");
-    const int32_t numBlock = iniReadInt(file, "info", "numBlock", -1);
-    const int32_t startBlock = iniReadInt(file, "info", "startBlock", -1);
-    const float fileSpeed = iniReadFloat(file, "info", "speed", 0.0f);
+    // A number key that is no number is named and read as the readers read
+    // it (0), which the checks below may then refuse.
+    CiniReader ini("BG::background file", file);
+    const int32_t numData = ini.readInt("info", "numData", -1);
+    const std::string texName = ini.readString("info", "texName", "00");
+    const int32_t numBlock = ini.readInt("info", "numBlock", -1);
+    const int32_t startBlock = ini.readInt("info", "startBlock", -1);
+    bool finiteSpeed = true;
+    const float fileSpeed = ini.readFiniteFloat("info", "speed", 0.0f, finiteSpeed);
     if (numData < 0 || numData > maxImages) {
         logPrint("ERROR::BG::background file %s: numData %d is not 0 to %d\n", file, numData, maxImages);
         return false;
@@ -93,7 +97,7 @@ bool Cbackground::load(const char* fileName) {
                  numBlock);
         return false;
     }
-    if (!std::isfinite(fileSpeed)) {
+    if (!finiteSpeed) {
         logPrint("ERROR::BG::background file %s: its speed is not a number\n", file);
         return false;
     }
@@ -102,8 +106,8 @@ bool Cbackground::load(const char* fileName) {
     for (int32_t i = 0; i < numBlock; ++i) {
         char section[16];
         std::snprintf(section, sizeof section, "%d", static_cast<int>(i));
-        dataIndex[i] = iniReadInt(file, section, "dataIndex", -1);
-        nextBlock[i] = iniReadInt(file, section, "nextBlock", -1);
+        dataIndex[i] = ini.readInt(section, "dataIndex", -1);
+        nextBlock[i] = ini.readInt(section, "nextBlock", -1);
         if (dataIndex[i] < 0 || dataIndex[i] >= numData) {
             logPrint("ERROR::BG::background file %s: block %d has dataIndex %d, not one of its %d pictures\n", file,
                      i, dataIndex[i], numData);

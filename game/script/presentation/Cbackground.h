@@ -16,7 +16,9 @@
 // A file that is missing, shorter than 8 bytes, tagged "move_bin", or whose
 // description leaves the tables or gives a chain of fewer than two blocks
 // (or whose pictures cannot be read) is refused with one log line: the
-// background then has no blocks and draws nothing.
+// background then has no blocks and draws nothing. A number key whose text
+// is no number is named in a line of its own and read as the INI readers
+// read it (0), which may then leave the tables and refuse the file.
 #include "engine/Igx.h"
 
 #include <cstdint>

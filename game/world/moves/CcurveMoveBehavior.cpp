@@ -15,13 +15,13 @@ constexpr float kHalfPi = 1.5707964f;
 constexpr float kSteep = 0.00005f;
 } // namespace
 
-void CcurveMoveBehavior::readNode(const char* file, const char* section, curveMoveNode& n) {
-    n.state = iniReadInt(file, section, "state", -1);
-    n.centerX = iniReadFloat(file, section, "centerX", -1.0f);
-    n.centerY = iniReadFloat(file, section, "centerY", -1.0f);
-    n.speed = iniReadFloat(file, section, "speed", -1.0f);
-    n.accSpeed = iniReadFloat(file, section, "accSpeed", -1.0f);
-    n.tick = iniReadInt(file, section, "tick", -1);
+void CcurveMoveBehavior::readNode(CiniReader& ini, const char* section, curveMoveNode& n) {
+    n.state = ini.readInt(section, "state", -1);
+    n.centerX = ini.readFloat(section, "centerX", -1.0f);
+    n.centerY = ini.readFloat(section, "centerY", -1.0f);
+    n.speed = ini.readFloat(section, "speed", -1.0f);
+    n.accSpeed = ini.readFloat(section, "accSpeed", -1.0f);
+    n.tick = ini.readInt(section, "tick", -1);
 }
 
 void CcurveMoveBehavior::start(int32_t node) {

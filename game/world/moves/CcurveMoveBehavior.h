@@ -33,7 +33,7 @@ public:
     float getRadius() const { return radius_; }
     float getAngularSpeed() const { return angularSpeed_; }
 
-    static void readNode(const char* file, const char* section, curveMoveNode& n);
+    static void readNode(CiniReader& ini, const char* section, curveMoveNode& n);
 
 private:
     float slope_ = 0.0f;

@@ -5,14 +5,14 @@
 #include "engine/ini.h"
 #include "game/world/objects/CgameObject.h"
 
-void CfixedMoveBehavior::readNode(const char* file, const char* section, fixedMoveNode& n) {
-    n.state = iniReadInt(file, section, "state", -1);
-    n.destX = iniReadFloat(file, section, "destX", -1.0f);
-    n.destY = iniReadFloat(file, section, "destY", -1.0f);
-    n.speedX = iniReadFloat(file, section, "speedX", -1.0f);
-    n.speedY = iniReadFloat(file, section, "speedY", -1.0f);
-    n.accX = iniReadFloat(file, section, "accX", -1.0f);
-    n.accY = iniReadFloat(file, section, "accY", -1.0f);
+void CfixedMoveBehavior::readNode(CiniReader& ini, const char* section, fixedMoveNode& n) {
+    n.state = ini.readInt(section, "state", -1);
+    n.destX = ini.readFloat(section, "destX", -1.0f);
+    n.destY = ini.readFloat(section, "destY", -1.0f);
+    n.speedX = ini.readFloat(section, "speedX", -1.0f);
+    n.speedY = ini.readFloat(section, "speedY", -1.0f);
+    n.accX = ini.readFloat(section, "accX", -1.0f);
+    n.accY = ini.readFloat(section, "accY", -1.0f);
 }
 
 void CfixedMoveBehavior::start(int32_t node) {

@@ -28,7 +28,7 @@ public:
     // The chain has ended and stopMove has been called.
     bool hasEnded() const { return phase_ == phase::done; }
 
-    static void readNode(const char* file, const char* section, fixedMoveNode& n);
+    static void readNode(CiniReader& ini, const char* section, fixedMoveNode& n);
 
 private:
     bool movingRight_ = false, movingDown_ = false;

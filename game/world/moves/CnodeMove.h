@@ -40,12 +40,12 @@ protected:
     CnodeMove(const char* file, int32_t id, int32_t type) : ImoveBehavior(id, type), fileName_(file ? file : "") {
         if (fileName_.empty())
             return;
-        const char* f = fileName_.c_str();
-        nodeCount_ = moveFileNodeCount(f);
+        CiniReader ini = moveFileReader(fileName_.c_str());
+        nodeCount_ = moveFileNodeCount(ini);
         for (int32_t i = 0; i < nodeCount_; ++i) {
             const moveNodeSection s(i);
-            Self::readNode(f, s.name, nodes_[i]);
-            nodes_[i].next = moveFileNext(f, s, nodeCount_);
+            Self::readNode(ini, s.name, nodes_[i]);
+            nodes_[i].next = moveFileNext(ini, s, nodeCount_);
         }
     }
 

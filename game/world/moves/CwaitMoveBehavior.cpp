@@ -5,9 +5,9 @@
 #include "engine/ini.h"
 #include "game/world/objects/CgameObject.h"
 
-void CwaitMoveBehavior::readNode(const char* file, const char* section, waitMoveNode& n) {
-    n.state = iniReadInt(file, section, "state", -1);
-    n.tick = iniReadInt(file, section, "tick", -1);
+void CwaitMoveBehavior::readNode(CiniReader& ini, const char* section, waitMoveNode& n) {
+    n.state = ini.readInt(section, "state", -1);
+    n.tick = ini.readInt(section, "tick", -1);
 }
 
 void CwaitMoveBehavior::start(int32_t node) {

@@ -20,7 +20,7 @@ public:
     void update() override;
     bool isDone() const { return phase_ == phase::done; }
 
-    static void readNode(const char* file, const char* section, waitMoveNode& n);
+    static void readNode(CiniReader& ini, const char* section, waitMoveNode& n);
 
 private:
     int32_t ticks_ = 0;

@@ -3,17 +3,19 @@
 #include "game/world/moves/moveFile.h"
 
 #include "engine/fs.h"
-#include "engine/ini.h"
 #include "engine/log.h"
 #include "game/world/moves/ImoveBehavior.h"
 
 #include <cstdio>
 #include <cstring>
 
-int32_t moveFileNodeCount(const char* file) {
+CiniReader moveFileReader(const char* file) { return CiniReader("WORLD::move file", file ? file : ""); }
+
+int32_t moveFileNodeCount(CiniReader& ini) {
+    const char* file = ini.file();
     fsFile f;
-    if (!file || !fsOpen(&f, file)) {
-        logPrint("ERROR::WORLD::cannot open move file %s\n", file ? file : "(none)");
+    if (!*file || !fsOpen(&f, file)) {
+        logPrint("ERROR::WORLD::cannot open move file %s\n", *file ? file : "(none)");
         return 0;
     }
     char tag[8] = {};
@@ -21,24 +23,34 @@ int32_t moveFileNodeCount(const char* file) {
     fsClose(&f);
     if (n == sizeof tag && std::memcmp(tag, "move_bin", sizeof tag) == 0)
         return 0;
-    const int32_t nodes = iniReadInt(file, "info", "nodes", -1);
+    iniNumberText form = iniNumberText::none;
+    const int32_t nodes = ini.readInt("info", "nodes", -1, &form);
     if (nodes > moveMaxNodes) {
         logPrint("ERROR::WORLD::move file %s has %d nodes, only %d are read\n", file, nodes, moveMaxNodes);
         return moveMaxNodes;
     }
+    if (nodes < 0 && form == iniNumberText::number)
+        ini.warn("info", "nodes %d is below 0, no nodes are read", nodes);
     return nodes < 1 ? 0 : nodes;
 }
 
-int32_t moveFileType(const char* file) { return iniReadInt(file ? file : "", "info", "type", moveTypeFixed); }
+int32_t moveFileType(const char* file) {
+    CiniReader ini = moveFileReader(file);
+    iniNumberText form = iniNumberText::none;
+    const int32_t type = ini.readInt("info", "type", moveTypeFixed, &form);
+    if (form == iniNumberText::number && (type < moveTypeFixed || type > moveTypeWait))
+        ini.warn("info", "type %d is not 1 (fixed), 2 (curve) or 3 (wait): no move is made of the file", type);
+    return type;
+}
 
 moveNodeSection::moveNodeSection(int32_t node) { std::snprintf(name, sizeof name, "%d", node); }
 
-int32_t moveFileNext(const char* file, const moveNodeSection& section, int32_t nodeCount) {
-    const int32_t next = iniReadInt(file, section.name, "next_node", -1);
+int32_t moveFileNext(CiniReader& ini, const moveNodeSection& section, int32_t nodeCount) {
+    const int32_t next = ini.readInt(section.name, "next_node", -1);
     if (next >= 0 && next < nodeCount)
         return next;
     if (next != -1)
-        logPrint("ERROR::WORLD::move file %s node %s: next_node %d names no node, the move ends there\n", file,
+        logPrint("ERROR::WORLD::move file %s node %s: next_node %d names no node, the move ends there\n", ini.file(),
                  section.name, next);
     return -1;
 }

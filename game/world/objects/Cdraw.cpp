@@ -15,24 +15,41 @@
 
 namespace {
 
-// A frame size a sprite can take whole pixels of (a file may give any float).
-float frameSize(float v) {
-    constexpr float kMax = 65536.0f;
-    if (std::isnan(v))
-        return 0.0f;
-    return v < -kMax ? -kMax : (v > kMax ? kMax : v);
+// The largest frame side a file may give; a larger one (or one that is not
+// a number) is held to a size a sprite can take whole pixels of.
+constexpr float kMaxFrameSide = 65536.0f;
+
+// One line for a side outside the range, "nan" and "inf" among them (a text
+// that is otherwise no number has the reader's line).
+float frameSize(CiniReader& ini, const char* section, const char* key) {
+    iniNumberText form = iniNumberText::none;
+    bool finite = true;
+    const float v = ini.readFiniteFloat(section, key, 0.0f, finite, &form);
+    const float held =
+        std::isnan(v) ? 0.0f : (v < -kMaxFrameSide ? -kMaxFrameSide : (v > kMaxFrameSide ? kMaxFrameSide : v));
+    if (!finite || (held != v && form == iniNumberText::number))
+        ini.warn(section, "%s %g is not %g to %g, read as %g", key, static_cast<double>(v),
+                 static_cast<double>(-kMaxFrameSide), static_cast<double>(kMaxFrameSide),
+                 static_cast<double>(held));
+    return held;
 }
 
-// How many rectangles or balls a section adds: a count above the cap is cut
-// (logged), a negative one adds none.
-int32_t shapeCount(const char* file, const char* section, const char* key) {
-    const int32_t n = iniReadInt(file, section, key, 0);
+// How many rectangles or balls a section adds: a count above the cap is cut,
+// a negative one adds none (both logged).
+int32_t shapeCount(CiniReader& ini, const char* section, const char* key) {
+    iniNumberText form = iniNumberText::none;
+    const int32_t n = ini.readInt(section, key, 0, &form);
     if (n > Cdraw::maxShapePartsPerClip) {
-        logPrint("ERROR::WORLD::draw file %s [%s]: %s %d, only %d are read\n", file, section, key, n,
+        logPrint("ERROR::WORLD::draw file %s [%s]: %s %d, only %d are read\n", ini.file(), section, key, n,
                  Cdraw::maxShapePartsPerClip);
         return Cdraw::maxShapePartsPerClip;
     }
-    return n < 0 ? 0 : n;
+    if (n < 0) {
+        if (form == iniNumberText::number)
+            ini.warn(section, "%s %d is below 0, none are read", key, n);
+        return 0;
+    }
+    return n;
 }
 
 } // namespace
@@ -62,17 +79,25 @@ void Cdraw::load(const char* file, int32_t shipType) {
     else
         logPrint("ERROR::WORLD::cannot open draw file %s\n", file);
 
-    mode_ = iniReadInt(file, "global", "ani", -1);
-    std::string name = iniReadString(file, "global", "texture", "");
-    if (id_ < shipDrawIds)
-        name = std::to_string(shipType) + name;
-    if (!name.empty())
-        texture_ = CtextureCache::instance()->getTexture(name.c_str());
+    CiniReader ini("WORLD::draw file", file);
+    mode_ = ini.readInt("global", "ani", -1);
+    bool textureWritten = false;
+    std::string name = ini.readString("global", "texture", "", &textureWritten);
+    if (textureWritten && name.empty()) {
+        // Nothing to load (not even a shot draw's "<ship type>"): the draw
+        // shows no picture.
+        ini.warn("global", "texture= is empty, the draw has no picture");
+    } else {
+        if (id_ < shipDrawIds)
+            name = std::to_string(shipType) + name;
+        if (!name.empty())
+            texture_ = CtextureCache::instance()->getTexture(name.c_str());
+    }
     Igx* gx = VorloDevice::instance()->gx;
     const float textureWidth = gx ? static_cast<float>(gx->textureWidth(texture_)) : 0.0f;
 
     if (mode_ != 0) {
-        const std::string aniFile = iniReadString(file, "global", "anifile", "");
+        const std::string aniFile = ini.readString("global", "anifile", "");
         animation_ = std::make_unique<CvorloAni>();
         animation_->setTexture(texture_);
         animation_->load(aniFile.c_str());
@@ -82,17 +107,21 @@ void Cdraw::load(const char* file, int32_t shipType) {
     sprite_ = Csprite(texture_, 0, 0, 0, 0);
     look_ = look::sprite;
     CcdShape shape;
-    loadClips(file, textureWidth, shape);
+    loadClips(ini, textureWidth, shape);
     if (!shape.rects.empty() || !shape.balls.empty())
         shape_ = std::make_shared<const CcdShape>(std::move(shape));
     box_ = cdBox::of(*getShape());
 }
 
-void Cdraw::loadClips(const char* file, float wrapWidth, CcdShape& shape) {
-    int32_t count = iniReadInt(file, "global", "stateNum", -1);
+void Cdraw::loadClips(CiniReader& ini, float wrapWidth, CcdShape& shape) {
+    const char* file = ini.file();
+    iniNumberText form = iniNumberText::none;
+    int32_t count = ini.readInt("global", "stateNum", -1, &form);
     if (count > maxClips) {
         logPrint("ERROR::WORLD::draw file %s: stateNum %d, only %d clips are read\n", file, count, maxClips);
         count = maxClips;
+    } else if (count < 0 && form == iniNumberText::number) {
+        ini.warn("global", "stateNum %d is below 0, no clips are read", count);
     }
     clipCount_ = count < 1 ? 0 : count;
 
@@ -100,18 +129,18 @@ void Cdraw::loadClips(const char* file, float wrapWidth, CcdShape& shape) {
     char key[32];
     for (int32_t i = 0; i < clipCount_; ++i) {
         std::snprintf(section, sizeof section, "state%d", i);
-        const float x = iniReadFloat(file, section, "x", 0.0f);
-        const float y = iniReadFloat(file, section, "y", 0.0f);
-        const float w = frameSize(iniReadFloat(file, section, "width", 0.0f));
-        const float h = frameSize(iniReadFloat(file, section, "height", 0.0f));
-        const float hotX = iniReadFloat(file, section, "hotPointX", 0.0f);
-        const float hotY = iniReadFloat(file, section, "hotPointY", 0.0f);
-        const int32_t frames = iniReadInt(file, section, "frame", 0);
-        const int32_t fps = iniReadInt(file, section, "fps", 0);
-        const int32_t loop = iniReadInt(file, section, "loop", 0);
+        const float x = ini.readFloat(section, "x", 0.0f);
+        const float y = ini.readFloat(section, "y", 0.0f);
+        const float w = frameSize(ini, section, "width");
+        const float h = frameSize(ini, section, "height");
+        const float hotX = ini.readFloat(section, "hotPointX", 0.0f);
+        const float hotY = ini.readFloat(section, "hotPointY", 0.0f);
+        const int32_t frames = ini.readInt(section, "frame", 0);
+        const int32_t fps = ini.readInt(section, "fps", 0);
+        const int32_t loop = ini.readInt(section, "loop", 0);
         sprite_.setClip(i, x, y, w, h, wrapWidth, hotX, hotY, frames, fps, loop != 0);
 
-        const int32_t next = iniReadInt(file, section, "next", -1);
+        const int32_t next = ini.readInt(section, "next", -1);
         if (next >= 0 && next < clipCount_) {
             next_[i] = next;
         } else {
@@ -120,16 +149,16 @@ void Cdraw::loadClips(const char* file, float wrapWidth, CcdShape& shape) {
                 logPrint("ERROR::WORLD::draw file %s [%s]: next %d is no clip of the file\n", file, section, next);
         }
 
-        sprite_.hscale = iniReadFloat(file, section, "hscale", 2.0f);
-        sprite_.vscale = iniReadFloat(file, section, "vscale", 2.0f);
-        sprite_.setZ(iniReadFloat(file, section, "z", 0.2f));
+        sprite_.hscale = ini.readFloat(section, "hscale", 2.0f);
+        sprite_.vscale = ini.readFloat(section, "vscale", 2.0f);
+        sprite_.setZ(ini.readFloat(section, "z", 0.2f));
 
-        const int32_t rects = shapeCount(file, section, "rectNum");
-        const int32_t balls = shapeCount(file, section, "ballNum");
+        const int32_t rects = shapeCount(ini, section, "rectNum");
+        const int32_t balls = shapeCount(ini, section, "ballNum");
         // "rect<j>x1", "ball<j>radius", ...
         auto read = [&](const char* kind, int32_t j, const char* field) {
             std::snprintf(key, sizeof key, "%s%d%s", kind, j, field);
-            return iniReadInt(file, section, key, 0);
+            return ini.readInt(section, key, 0);
         };
         for (int32_t j = 0; j < rects; ++j) {
             const int32_t x1 = read("rect", j, "x1"), x2 = read("rect", j, "x2");

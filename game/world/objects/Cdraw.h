@@ -24,6 +24,9 @@
 // "rectNum" and "ballNum" (at most 32 each per section) with
 // "rect<n>x1/x2/y1/y2" and "ball<n>posx/posy/radius": rectangles and balls in
 // the draw's own coordinates, all added to the one shape of the draw.
+// A number key whose text is no number, a count below 0, a frame size beyond
+// 65536 and an empty "texture=" are each named in one log line; the value
+// used is the one the INI readers give (0 for "three", 12 for "12abc").
 #include "engine/CcdShape.h"
 #include "engine/cdBox.h"
 #include "engine/Csprite.h"
@@ -32,6 +35,7 @@
 #include <cstdint>
 #include <memory>
 
+class CiniReader;
 class CvorloAni;
 
 class Cdraw {
@@ -109,7 +113,7 @@ private:
 
     static const CcdShape& emptyShape();
     void load(const char* file, int32_t shipType);
-    void loadClips(const char* file, float wrapWidth, CcdShape& shape);
+    void loadClips(CiniReader& ini, float wrapWidth, CcdShape& shape);
 
     int32_t id_ = -1;
     int32_t mode_ = 0;
