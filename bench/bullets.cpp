@@ -40,6 +40,7 @@
 #include "bench/support/bench_support.h"
 #include "game/frontend/CgameApp.h"
 #include "game/world/CgameWorld.h"
+#include "game/world/bullets/CMyBulletCommand.h"
 #include "game/world/bullets/CbulletObject.h"
 #include "game/world/bullets/CshotObject.h"
 #include "game/world/enemies/CenemyObject.h"
@@ -134,10 +135,15 @@ bool insideCullBounds(double x, double y) { return -64.0 < x && x < 512.0 && -64
 
 struct bareBullet;
 
+// The library keeps the records of the repeats a runner is inside and never
+// frees them when the runner goes; this runner frees them as the game's does,
+// so both take their records from the same reused memory (a runner that let
+// them leak would get fresh memory, laid out in order, for every round).
 class bareRunner : public BulletMLRunner {
 public:
     bareRunner(BulletMLParser* p, bareBullet* b, double r) : BulletMLRunner(p), bullet(b), rank(r) {}
     bareRunner(BulletMLState* s, bareBullet* b, double r) : BulletMLRunner(s), bullet(b), rank(r) {}
+    ~bareRunner() override { CMyBulletCommand::freeRepeatRecords(impl_); }
     double getBulletDirection() override;
     double getAimDirection() override;
     double getBulletSpeed() override;

@@ -179,7 +179,7 @@ TEST_F(Weapons, EachWeaponAndLevelFiresItsPatternAndDrawWithItsDamage) {
         ASSERT_EQ(shots.size(), 1u) << c.weapon << "/" << c.level;
         const CbulletObject* s = shots[0].shot;
         ASSERT_NE(s->runner, nullptr);
-        EXPECT_EQ(s->runner->pattern, world->findBulletML(c.pattern)) << c.weapon << "/" << c.level;
+        EXPECT_EQ(s->pattern, world->findBulletML(c.pattern)) << c.weapon << "/" << c.level;
         EXPECT_EQ(s->drawId, c.drawId);
         EXPECT_TRUE(s->player);
         EXPECT_DOUBLE_EQ(s->x, 150.0);

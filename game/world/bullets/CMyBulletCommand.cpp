@@ -47,13 +47,15 @@ void keepOrDelete(T* object) {
 } // namespace
 
 CMyBulletCommand::CMyBulletCommand(BulletMLParser* parser, CbulletObject* b, float r)
-    : BulletMLRunner(parser), bullet(b), pattern(parser), rank(r) {}
+    : BulletMLRunner(parser), bullet(b), rank(r) {}
 
 CMyBulletCommand::CMyBulletCommand(BulletMLState* state, CbulletObject* b, float r)
-    : BulletMLRunner(state), bullet(b), pattern(nullptr), rank(r) {}
+    : BulletMLRunner(state), bullet(b), rank(r) {}
 
-CMyBulletCommand::~CMyBulletCommand() {
-    for (BulletMLRunnerImpl* impl : impl_) {
+CMyBulletCommand::~CMyBulletCommand() { freeRepeatRecords(impl_); }
+
+void CMyBulletCommand::freeRepeatRecords(const std::vector<BulletMLRunnerImpl*>& impls) {
+    for (BulletMLRunnerImpl* impl : impls) {
         if (!impl)
             continue;
         auto& repeats = impl->*implAccess::repeats();
@@ -79,11 +81,11 @@ bool CMyBulletCommand::runTurn() {
         run();
         if (calls_ < callBudget)
             return true;
-        CgameWorld::instance().reportPatternFailure(pattern, "a turn ran away (too many bullets or steps in one frame)");
+        CgameWorld::instance().reportPatternFailure(bullet->pattern, "a turn ran away (too many bullets or steps in one frame)");
     } catch (const std::exception& e) {
-        CgameWorld::instance().reportPatternFailure(pattern, e.what());
+        CgameWorld::instance().reportPatternFailure(bullet->pattern, e.what());
     } catch (...) {
-        CgameWorld::instance().reportPatternFailure(pattern, "unknown error");
+        CgameWorld::instance().reportPatternFailure(bullet->pattern, "unknown error");
     }
     return false;
 }
@@ -154,7 +156,7 @@ void CMyBulletCommand::createBullet(BulletMLState* state, double dir, double spd
         delete child;
         return;
     }
-    child->runner->pattern = pattern;
+    child->pattern = bullet->pattern;
     CgameWorld& world = CgameWorld::instance();
     if (bullet->player) {
         world.addShot(child);

@@ -16,8 +16,10 @@
 #include <bulletmlrunner.h>
 
 #include <cstdint>
+#include <vector>
 
 class BulletMLParser;
+class BulletMLRunnerImpl;
 class BulletMLState;
 class CbulletObject;
 class CenemyObject;
@@ -61,10 +63,13 @@ public:
     // nothing when it is out already.
     void vanish();
 
+    // Frees the records of the repeats a runner's actions are inside, which
+    // the library keeps and never frees when the runner goes: for the
+    // runner's destructor (this one's, and any other runner's of the library).
+    static void freeRepeatRecords(const std::vector<BulletMLRunnerImpl*>& impls);
+
     CbulletObject* bullet = nullptr;
     CenemyObject* ownerEnemy = nullptr;
-    // The pattern this runner's bullet came from, for the log.
-    const BulletMLParser* pattern = nullptr;
     float rank = 1.0f;
 
 private:

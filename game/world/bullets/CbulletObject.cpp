@@ -14,7 +14,7 @@
 #include <new>
 
 static_assert(sizeof(CMyBulletCommand) <= CbulletObject::runnerRoom, "the runner fits inside the bullet");
-static_assert(alignof(CMyBulletCommand) <= alignof(std::max_align_t), "the runner's room is aligned for it");
+static_assert(alignof(CMyBulletCommand) <= 8, "the runner's room is aligned for it");
 
 namespace {
 
@@ -38,16 +38,17 @@ CMyBulletCommand* buildRunner(void* room, Pattern* pattern, CbulletObject* bulle
 
 } // namespace
 
-CbulletObject::CbulletObject(BulletMLParser* pattern, double px, double py, double dir, double spd, int32_t did,
+CbulletObject::CbulletObject(BulletMLParser* whole, double px, double py, double dir, double spd, int32_t did,
                              bool isPlayer, int32_t s, int32_t dmg, float r) {
     setUp(px, py, dir, spd, did, isPlayer, s, dmg, r);
-    runner = buildRunner(runnerStorage_, pattern, this, r);
+    runner = buildRunner(runnerStorage_, whole, this, r);
+    pattern = whole;
 }
 
-CbulletObject::CbulletObject(BulletMLState* pattern, double px, double py, double dir, double spd, int32_t did,
+CbulletObject::CbulletObject(BulletMLState* actions, double px, double py, double dir, double spd, int32_t did,
                              bool isPlayer, int32_t s, int32_t dmg, float r) {
     setUp(px, py, dir, spd, did, isPlayer, s, dmg, r);
-    runner = buildRunner(runnerStorage_, pattern, this, r);
+    runner = buildRunner(runnerStorage_, actions, this, r);
 }
 
 CbulletObject::~CbulletObject() {
@@ -91,6 +92,7 @@ void CbulletObject::setUp(double px, double py, double dir, double spd, int32_t 
         box_ = own->getBox();
     }
     drawId = did;
+    followsShip_ = followsShip(did);
     player = isPlayer;
     seq = s;
     damage = dmg;
@@ -138,7 +140,7 @@ void CbulletObject::step() {
 void CbulletObject::update() {
     if (!runner)
         return;
-    if (followsShip(drawId)) {
+    if (followsShip_) {
         if (const CvanshipObject* ship = CgameWorld::instance().ship)
             x = ship->x;
         y -= 10.0;

@@ -28,7 +28,7 @@ class CenemyObject;
 class CbulletObject : public CgameObject {
 public:
     // Room for the runner inside the bullet.
-    static constexpr size_t runnerRoom = 64;
+    static constexpr size_t runnerRoom = 56;
 
     // A bullet for the pool: no runner, no draw, no owner, rank 1.
     CbulletObject() = default;
@@ -69,21 +69,39 @@ public:
     static void* operator new(size_t size) noexcept;
     static void operator delete(void* p) noexcept;
 
+    // What a frame reads comes first: after the object's position, motion
+    // and list (the first 72 bytes), the runner, the step and the reach, so
+    // that a bullet's frame reads the bullet's first three cache lines and
+    // no more (a pass over thousands of bullets is bound by the memory it
+    // reads). The rest is read when the bullet fires, is hit or vanishes.
 private:
-    // What a frame touches comes first, the draw (drawn and tested only
-    // through the shape) last: a bullet's frame reads few cache lines.
-    alignas(alignof(std::max_align_t)) unsigned char runnerStorage_[runnerRoom];
+    alignas(8) unsigned char runnerStorage_[runnerRoom];
 
 public:
     CMyBulletCommand* runner = nullptr; // owned, built inside the bullet
-    Cdraw* drawInstance = nullptr;      // owned: its slot's draw, or none
+
+private:
+    // The step's sine and cosine times the speed, for the direction and
+    // speed they were worked out for.
+    double stepDirection_ = 0.0;
+    double stepSpeed_ = 0.0;
+    double stepX_ = 0.0;
+    double stepY_ = 0.0;
+    cdBox box_;                // the reach of the shape
+    bool followsShip_ = false; // a weapon-2 shot (draw ids 8 to 11)
+
+public:
+    bool player = false;
+    bool noHit = false; // never tested against enemies nor culled
+    Cdraw* drawInstance = nullptr; // owned: its slot's draw, or none
     CenemyObject* ownerEnemy = nullptr;
+    // The pattern the bullet's runner came from, for the log (children
+    // carry their parent's).
+    const BulletMLParser* pattern = nullptr;
     int32_t drawId = 0;
     int32_t seq = 0;
     int32_t damage = 0;
     float rank = 1.0f;
-    bool player = false;
-    bool noHit = false; // never tested against enemies nor culled
 
 protected:
     // Position, motion, draw instance and fields, without a runner.
@@ -96,13 +114,6 @@ protected:
     void dropRunner();
 
 private:
-    // The step's sine and cosine times the speed, for the direction and
-    // speed they were worked out for.
     void refreshStep();
     const CcdShape* shape_ = nullptr; // the draw's shape, or none
-    cdBox box_;                       // its reach
-    double stepDirection_ = 0.0;
-    double stepSpeed_ = 0.0;
-    double stepX_ = 0.0;
-    double stepY_ = 0.0;
 };

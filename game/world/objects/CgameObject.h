@@ -31,19 +31,21 @@ public:
     // The object's collision shape in its own coordinates, or none.
     virtual const CcdShape* getCollision() { return nullptr; }
 
-    int32_t id = -1;
+    // What every frame of every object reads comes first (a bullet's pass
+    // reads its first cache lines only).
     double x = 0.0;
     double y = 0.0;
     double direction = 0.0; // bullets and shots
     double speed = 0.0;     // bullets and shots: pixels per frame
+    // The list the object is in (a CobjectList), and its place there; kept
+    // by the list, so that leaving a list takes constant time.
+    const void* listOwner = nullptr;
+    int32_t listIndex = -1;
+
+    int32_t id = -1;
     int32_t maxHp = 0;      // enemies
     int32_t hp = 0;         // enemies
     // The clip or sequence a movement behaviour asks for when a move node
     // starts; the ship keeps its current clip here.
     int32_t state = 0;
-
-    // The list the object is in (a CobjectList), and its place there; kept
-    // by the list, so that leaving a list takes constant time.
-    const void* listOwner = nullptr;
-    int32_t listIndex = -1;
 };
