@@ -12,6 +12,8 @@
 //  - a missing texture reads as opaque white;
 //  - render-target textures have no alpha (sampling gives 1);
 //  - a clear fills the viewport and writes depth whatever the depth-write state.
+// The process keeps the heap memory it frees (up to a limit), which the
+// software rasterizer frees and takes again every frame.
 // Presenting does not wait for the vertical retrace. The OpenGL driver keeps
 // allocations of its own until the process ends, so every call into it runs
 // inside a ThirdPartyAllocations scope.
@@ -22,13 +24,41 @@
 
 #include "platform/leak_scope.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 
 namespace plat {
 
+namespace {
+
+// The software rasterizer frees the memory of every frame's scene when the
+// frame is done and takes it again for the next one: megabytes for thousands
+// of quads. With the C library's defaults the heap's top is handed back to
+// the kernel each time (beyond 128 KB free) and the next frame faults it in
+// again page by page, each hand-back flushing the TLB of every processor the
+// rasterizer's threads ran on: for 8000 small quads 1000 to 1700 page faults
+// a frame (the more draws, the more) and up to half the frame's time, or
+// none, as what the process freed before has moved the library's limits. Up
+// to 64 MB of freed top stays with the process, and blocks below 4 MB come
+// from the heap (about where the library's own limit ends up once blocks that
+// large have been freed). The setting is the process's, made once; the
+// address sanitizer's allocator ignores it.
+void keepFreedMemory() {
+    static const bool done = [] {
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        mallopt(M_MMAP_THRESHOLD, 4 << 20);
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace
+
 bool OpenGlRenderer::open(GpuDevice* device, const GpuPresentParams& params) {
     ThirdPartyAllocations scope;
+    keepFreedMemory();
     window_ = sdlWindow(params.window);
     if (!window_)
         return false;

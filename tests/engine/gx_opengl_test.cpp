@@ -6,13 +6,16 @@
 #include "engine/VorloDevice.h"
 #include "platform/gpu.h"
 #include "platform/gpu_record.h"
+#include "platform/leak_scope.h"
 #include "platform/window.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_file.h"
 #include "tests/support/scratch.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <string>
@@ -344,6 +347,45 @@ TEST_F(GxOpenGl, TexturesWrittenAfterTheyAreDrawnShowTheirNewTexels) {
     gx->clearTexture(t);
     frame(0xFF000000u, {quad(t, gxBlendAlpha, 0, 0, 4, 4)});
     EXPECT_EQ(pixel(1, 1), 0xFF000000u);
+    gx->freeTexture(t);
+}
+
+// The software rasterizer frees the memory of each frame's scene (megabytes
+// for thousands of quads) and takes it again for the next frame: the process
+// keeps it rather than handing it back to the kernel and faulting it in again
+// page by page every frame.
+TEST_F(GxOpenGl, FramesOfThousandsOfQuadsFaultInNoFreshMemory) {
+#ifdef TBX_HAS_LSAN
+    GTEST_SKIP() << "the address sanitizer's allocator holds freed memory back and hands out fresh memory";
+#endif
+    rec().setCaptureFrames(false);
+    const gxTexture t = texture(1, 1, {0xFFFFFFFFu});
+    std::vector<gxQuad> quads;
+    for (int i = 0; i < 8000; ++i)
+        quads.push_back(quad(t, gxBlendAlpha, static_cast<float>(i * 7 % 797), static_cast<float>(i * 13 % 597), 2, 2));
+    auto frames = [&](int n) {
+        for (int f = 0; f < n; ++f) {
+            gx->beginScene(0xFF000000u);
+            for (const gxQuad& q : quads)
+                gx->renderQuad(&q);
+            gx->endScene();
+            // As on a window, whose present waits for the frame's pixels
+            // (the offscreen driver's does not).
+            glFinish();
+        }
+    };
+    auto minorFaults = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return u.ru_minflt;
+    };
+    frames(3);
+    const long before = minorFaults();
+    constexpr int kFrames = 5;
+    frames(kFrames);
+    // Without the memory kept, about 800 a frame.
+    EXPECT_LT((minorFaults() - before) / kFrames, 100);
+    EXPECT_EQ(rec().stats().draws, (3u + kFrames) * 4u);
     gx->freeTexture(t);
 }
 
