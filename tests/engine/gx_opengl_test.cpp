@@ -144,6 +144,30 @@ TEST_F(GxOpenGl, BlendFlagsGiveTheirPixels) {
     gx->freeTexture(grey);
 }
 
+TEST_F(GxOpenGl, EachQuadOfAFrameShowsItsOwnTextureWhenOnlyTheTextureChanges) {
+    const gxTexture red = texture(1, 1, {0xFFFF0000u});
+    const gxTexture green = texture(1, 1, {0xFF00FF00u});
+    // Side by side in one frame, one blend: every change is of the texture
+    // alone, to no texture (the vertex colour) and back.
+    const struct {
+        gxTexture texture;
+        uint32_t want;
+    } quads[] = {{red, 0xFFFF0000u}, {green, 0xFF00FF00u}, {0, 0xFF0000FFu}, {red, 0xFFFF0000u},
+                 {0, 0xFF0000FFu},   {green, 0xFF00FF00u}};
+    std::vector<gxQuad> frameQuads;
+    for (size_t i = 0; i < sizeof quads / sizeof quads[0]; ++i)
+        frameQuads.push_back(quad(quads[i].texture, gxBlendAlpha, 10.0f + 20.0f * static_cast<float>(i), 10, 16, 16,
+                                  0.0f, quads[i].texture ? 0xFFFFFFFFu : 0xFF0000FFu));
+    frame(0xFF000000u, frameQuads);
+    EXPECT_EQ(rec().stats().draws, sizeof quads / sizeof quads[0]);
+    for (size_t i = 0; i < sizeof quads / sizeof quads[0]; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pixel(18 + 20 * static_cast<int>(i), 18), quads[i].want);
+    }
+    gx->freeTexture(red);
+    gx->freeTexture(green);
+}
+
 TEST_F(GxOpenGl, TexelsArePointSampledAndCoverTheirPixelsExactly) {
     // A 2 by 2 texture stretched to 8 by 8: four flat 4 by 4 blocks.
     const gxTexture t = texture(2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
