@@ -263,9 +263,9 @@ double bareRound(const patterns& p, int kind, int frames) {
                     w.bullets.push_back(std::move(b));
                 }
         const size_t steps = w.bullets.size();
-        const double t0 = bench::threadCpuNs();
+        const double t0 = bench::threadCpuMs() * 1e6;
         bareFrame(w);
-        const double t1 = bench::threadCpuNs();
+        const double t1 = bench::threadCpuMs() * 1e6;
         if (f >= kWarmFrames && steps > 0)
             perStep.push_back((t1 - t0) / static_cast<double>(steps));
     }
@@ -336,9 +336,9 @@ double worldRound(CgameWorld& world, int kind, int frames, bool withShip, double
                 if (firesIn(i, f))
                     world.enemyFire(1 + i, kFirstStageId + enemyPattern(i), kRank, kBulletDraw, 0, 0, 1, 0);
         const size_t steps = bulletsOf(world);
-        const double t0 = bench::threadCpuNs();
+        const double t0 = bench::threadCpuMs() * 1e6;
         world.update();
-        const double t1 = bench::threadCpuNs();
+        const double t1 = bench::threadCpuMs() * 1e6;
         if (f >= kWarmFrames && steps > 0) {
             perStep.push_back((t1 - t0) / static_cast<double>(steps));
             bullets += static_cast<double>(steps);
@@ -351,8 +351,8 @@ double worldRound(CgameWorld& world, int kind, int frames, bool withShip, double
 }
 
 // A figure and its ratio columns: the median of the rounds and their range.
-void printTime(const bench::Range& r) { std::printf("%6.1f [%5.1f-%5.1f] ", r.median, r.min, r.max); }
-void printRatio(const bench::Range& r) { std::printf("%4.2f [%4.2f-%4.2f] ", r.median, r.min, r.max); }
+void printTime(const bench::Quartiles& q) { std::printf("%6.1f [%5.1f-%5.1f] ", q.median, q.min, q.max); }
+void printRatio(const bench::Quartiles& q) { std::printf("%4.2f [%4.2f-%4.2f] ", q.median, q.min, q.max); }
 
 } // namespace
 
@@ -413,7 +413,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    bench::printLoad("at the start");
+    bench::MachineLoad load;
     std::printf("%d frames a round after %d warm ones, %d rounds; thread CPU time, ns per bullet-step: the median of "
                 "the rounds [smallest - largest]\ngoals: world at most 1.3 x bare on the mixed and play rows, at most "
                 "1.5 on every row\n",
@@ -434,11 +434,11 @@ int main(int argc, char** argv) {
             rn.push_back(n.back() / b.back());
         }
         std::printf("%-26s %8.0f ", names[row], population);
-        printTime(bench::range(b));
-        printTime(bench::range(w));
-        printRatio(bench::range(rw));
-        printTime(bench::range(n));
-        printRatio(bench::range(rn));
+        printTime(bench::quartiles(b));
+        printTime(bench::quartiles(w));
+        printRatio(bench::quartiles(rw));
+        printTime(bench::quartiles(n));
+        printRatio(bench::quartiles(rn));
         std::printf("\n");
     }
 
@@ -473,7 +473,7 @@ int main(int argc, char** argv) {
     std::printf("full frame (%zu enemy bullets, %zu shots, the ship): update %.3f ms, render submission %.3f ms, "
                 "together %.3f ms (median wall time; goal under 4 ms)\n",
                 world.enemyBullets.count(), world.shots.count(), u, r, u + r);
-    bench::printLoad("at the end");
+    std::printf("%s\n", load.describe().c_str());
 
     clearBullets(world);
     bench::stopGame(app);

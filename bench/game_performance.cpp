@@ -527,8 +527,7 @@ int main(int argc, char** argv) {
     std::printf("the game's content from %s, run in %s; %s\n", TBX_CONTENT_DIR, dir.c_str(),
                 getenv("DISPLAY") ? "on the X server in DISPLAY" : "on SDL's offscreen driver");
     // The figures are wall-clock times: other work on the machine shows in them.
-    bench::printLoad("at the start");
-    std::printf("\n");
+    bench::MachineLoad load;
     setvbuf(stdout, nullptr, _IOLBF, 0);
     if (o.startups > 0)
         startup(o);
@@ -538,8 +537,7 @@ int main(int argc, char** argv) {
     const std::vector<StagePeaks> peaks = playAll(o);
     if (!peaks.empty())
         pacing(o, peaks);
-    bench::printLoad("at the end");
-    std::printf("\n");
+    std::printf("%s\n\n", load.describe().c_str());
     if (chdir("/") == 0)
         fs::remove_all(dir);
     return 0;

@@ -472,7 +472,6 @@ GpuResult GpuDevice::setTexture(uint32_t stage, GpuTexture* texture) {
         r = GpuResult::InvalidCall;
     if (r == GpuResult::Ok) {
         rebind(state_.texture, texture);
-        changed();
         ++record_->stats_.stateCalls;
     }
     record(GpuCallKind::SetTexture, r, stage, 0, 0, texture);

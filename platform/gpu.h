@@ -370,7 +370,9 @@ public:
         GpuIndexBuffer* indices = nullptr;
         std::map<uint32_t, std::pair<GpuLight, bool>> lights;
         uint64_t lightSerial = 0; // changes whenever the lights change
-        uint64_t serial = 0;      // changes whenever anything above changes
+        // Changes whenever anything above but the texture changes (the back
+        // end compares the texture at every draw).
+        uint64_t serial = 0;
     };
     const State& state() const { return state_; }
     GpuRenderer* renderer() const { return renderer_.get(); }

@@ -12,6 +12,8 @@
 //  - a missing texture reads as opaque white;
 //  - render-target textures have no alpha (sampling gives 1);
 //  - a clear fills the viewport and writes depth whatever the depth-write state.
+// The process keeps the heap memory it frees (up to a limit), which the
+// software rasterizer frees and takes again every frame.
 // Presenting does not wait for the vertical retrace. The OpenGL driver keeps
 // allocations of its own until the process ends, so every call into it runs
 // inside a ThirdPartyAllocations scope.
@@ -22,13 +24,41 @@
 
 #include "platform/leak_scope.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 
 namespace plat {
 
+namespace {
+
+// The software rasterizer frees the memory of every frame's scene when the
+// frame is done and takes it again for the next one: megabytes for thousands
+// of quads. With the C library's defaults the heap's top is handed back to
+// the kernel each time (beyond 128 KB free) and the next frame faults it in
+// again page by page, each hand-back flushing the TLB of every processor the
+// rasterizer's threads ran on: for 8000 small quads 1000 to 1700 page faults
+// a frame (the more draws, the more) and up to half the frame's time, or
+// none, as what the process freed before has moved the library's limits. Up
+// to 64 MB of freed top stays with the process, and blocks below 4 MB come
+// from the heap (about where the library's own limit ends up once blocks that
+// large have been freed). The setting is the process's, made once; the
+// address sanitizer's allocator ignores it.
+void keepFreedMemory() {
+    static const bool done = [] {
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        mallopt(M_MMAP_THRESHOLD, 4 << 20);
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace
+
 bool OpenGlRenderer::open(GpuDevice* device, const GpuPresentParams& params) {
     ThirdPartyAllocations scope;
+    keepFreedMemory();
     window_ = sdlWindow(params.window);
     if (!window_)
         return false;
@@ -235,16 +265,18 @@ void OpenGlRenderer::draw(const GpuDevice::State& s, int32_t baseVertex, uint32_
     ThirdPartyAllocations scope;
     if (!current() || !bindTarget(s))
         return;
+    // The texture is not among the states apply() hands over: a change of
+    // texture alone (most changes between draws) binds it and nothing else.
     if (s.serial != appliedSerial_ || !appliedValid_)
         apply(s);
-    if (s.texture && s.texture->rendererHandle) {
-        const GLuint name = static_cast<GLuint>(s.texture->rendererHandle);
-        if (boundTexture_ != name) {
-            glBindTexture(GL_TEXTURE_2D, name);
-            boundTexture_ = name;
-        }
-        applySampling(*s.texture, s.samplerStates, levelZeroSuffices(s, baseVertex, startIndex, primitives));
+    const bool textured = s.texture && s.texture->rendererHandle;
+    const GLuint name = textured ? static_cast<GLuint>(s.texture->rendererHandle) : white_;
+    if (boundTexture_ != name) {
+        glBindTexture(GL_TEXTURE_2D, name);
+        boundTexture_ = name;
     }
+    if (textured)
+        applySampling(*s.texture, s.samplerStates, levelZeroSuffices(s, baseVertex, startIndex, primitives));
     const GLuint ib = static_cast<GLuint>(s.indices->rendererHandle);
     if (!ib)
         return;
@@ -252,10 +284,15 @@ void OpenGlRenderer::draw(const GpuDevice::State& s, int32_t baseVertex, uint32_
         gl_.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib);
         boundIndices_ = ib;
     }
+    // The arrays are read from this address when the draw is made: pointing
+    // them at the same address again would change nothing.
     const uint8_t* base = s.stream->data() + s.streamOffset + static_cast<size_t>(baseVertex) * 24u;
-    glVertexPointer(3, GL_FLOAT, 24, base);
-    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 24, base + 12);
-    glTexCoordPointer(2, GL_FLOAT, 24, base + 16);
+    if (base != arrays_) {
+        glVertexPointer(3, GL_FLOAT, 24, base);
+        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 24, base + 12);
+        glTexCoordPointer(2, GL_FLOAT, 24, base + 16);
+        arrays_ = base;
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(primitives * 3u), GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * 2u));
 }
@@ -349,6 +386,8 @@ void OpenGlRenderer::invalidate() {
     boundDepth_ = nullptr;
     boundTexture_ = 0;
     boundIndices_ = 0;
+    viewportValid_ = false;
+    arrays_ = nullptr;
 }
 
 GLint OpenGlRenderer::viewportY(const GpuViewport& vp) const {
@@ -358,9 +397,18 @@ GLint OpenGlRenderer::viewportY(const GpuViewport& vp) const {
 }
 
 void OpenGlRenderer::applyViewport(const GpuViewport& vp) {
-    glViewport(static_cast<GLint>(vp.x), viewportY(vp), static_cast<GLsizei>(vp.width),
-               static_cast<GLsizei>(vp.height));
-    glDepthRange(std::max(0.0f, std::min(1.0f, vp.minZ)), std::max(0.0f, std::min(1.0f, vp.maxZ)));
+    // The context's viewport, whichever framebuffer is bound.
+    const GLint rect[4] = {static_cast<GLint>(vp.x), viewportY(vp), static_cast<GLint>(vp.width),
+                           static_cast<GLint>(vp.height)};
+    const float range[2] = {std::max(0.0f, std::min(1.0f, vp.minZ)), std::max(0.0f, std::min(1.0f, vp.maxZ))};
+    if (viewportValid_ && std::memcmp(rect, viewport_, sizeof rect) == 0 &&
+        std::memcmp(range, depthRange_, sizeof range) == 0)
+        return;
+    glViewport(rect[0], rect[1], rect[2], rect[3]);
+    glDepthRange(range[0], range[1]);
+    std::memcpy(viewport_, rect, sizeof rect);
+    std::memcpy(depthRange_, range, sizeof range);
+    viewportValid_ = true;
 }
 
 // Binds the framebuffer the device's target and depth surface describe;

@@ -143,6 +143,10 @@ private:
     uint32_t targetHeight_ = 0;
     GLuint boundTexture_ = 0;
     GLuint boundIndices_ = 0;
+    GLint viewport_[4] = {};
+    float depthRange_[2] = {};
+    bool viewportValid_ = false;
+    const uint8_t* arrays_ = nullptr; // where the vertex arrays point
 };
 
 } // namespace plat

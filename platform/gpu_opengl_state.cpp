@@ -115,14 +115,6 @@ void OpenGlRenderer::apply(const GpuDevice::State& s) {
         std::memcpy(ts_, ts, sizeof ts_);
     }
 
-    GLuint name = white_;
-    if (s.texture && s.texture->rendererHandle)
-        name = static_cast<GLuint>(s.texture->rendererHandle);
-    if (name != boundTexture_ || all) {
-        glBindTexture(GL_TEXTURE_2D, name);
-        boundTexture_ = name;
-    }
-
     const auto& tf = s.transforms;
     const size_t world = static_cast<size_t>(GpuTransform::World);
     const size_t view = static_cast<size_t>(GpuTransform::View);

@@ -10,6 +10,7 @@
 #include "platform/gpu_record.h"
 #include "platform/window.h"
 
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -28,31 +29,78 @@ double median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-double threadCpuNs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
-}
-
-Range range(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    if (v.empty())
-        return {0, 0, 0};
-    return {v[v.size() / 2], v.front(), v.back()};
-}
-
-void printLoad(const char* when) {
-    double load[3] = {};
-    if (getloadavg(load, 3) == 3)
-        std::printf("machine load %s: %.1f %.1f %.1f (1, 5, 15 minutes) on %ld processors\n", when, load[0], load[1],
-                    load[2], sysconf(_SC_NPROCESSORS_ONLN));
-}
-
 Spread spread(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     if (v.empty())
         return {0, 0, 0};
     return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 99 / 100)], v.back()};
+}
+
+Quartiles quartiles(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    if (v.empty())
+        return {0, 0, 0, 0, 0};
+    auto at = [&](double q) {
+        const double pos = q * static_cast<double>(v.size() - 1);
+        const size_t i = static_cast<size_t>(pos);
+        const double f = pos - static_cast<double>(i);
+        return i + 1 < v.size() ? v[i] + f * (v[i + 1] - v[i]) : v[i];
+    };
+    return {v.front(), at(0.25), at(0.5), at(0.75), v.back()};
+}
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+MachineLoad::MachineLoad() : start_(sample()) {}
+
+MachineLoad::Sample MachineLoad::sample() {
+    Sample s;
+    s.wallSeconds = std::chrono::duration<double>(clock_type::now().time_since_epoch()).count();
+    // The first line of /proc/stat: user nice system idle iowait irq softirq
+    // steal, in clock ticks, for all processors together.
+    std::ifstream in("/proc/stat");
+    std::string cpu;
+    double fields[8] = {};
+    in >> cpu;
+    for (double& f : fields)
+        in >> f;
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    if (cpu == "cpu" && ticks > 0) {
+        double busy = 0;
+        for (int i = 0; i < 8; ++i)
+            if (i != 3 && i != 4)
+                busy += fields[i];
+        s.busySeconds = busy / ticks;
+    }
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    s.ownSeconds = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                   static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+    double load[3] = {};
+    if (getloadavg(load, 3) >= 1)
+        s.load1 = load[0];
+    return s;
+}
+
+std::string MachineLoad::describe() {
+    if (!ended_) {
+        end_ = sample();
+        ended_ = true;
+    }
+    const long cpus = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+    const double capacity = std::max(1e-9, (end_.wallSeconds - start_.wallSeconds) * static_cast<double>(cpus));
+    const double busy = 100.0 * (end_.busySeconds - start_.busySeconds) / capacity;
+    const double own = 100.0 * (end_.ownSeconds - start_.ownSeconds) / capacity;
+    char b[256];
+    std::snprintf(b, sizeof b,
+                  "machine load: load average %.1f before, %.1f after, on %ld processors; processors busy %.0f%% "
+                  "of the time, %.0f%% by this program, %.0f%% by others",
+                  start_.load1, end_.load1, cpus, busy, own, std::max(0.0, busy - own));
+    return b;
 }
 
 bool enterScratchFolder(const char* prefix) {

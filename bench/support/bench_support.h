@@ -3,7 +3,8 @@
 // run's samples, a scratch folder to work in, and the start and end of the
 // program they time (the whole game headless in its gaming state, or the
 // engine's device alone), both on the recording graphics back end with
-// recording off so that a frame's submission costs what the driver does.
+// recording off so that a frame's submission costs what the driver does;
+// the calling thread's CPU time and the machine's load during a run.
 #include <chrono>
 #include <string>
 #include <vector>
@@ -20,24 +21,40 @@ double ns(clock_type::duration d);
 // The middle sample (0 for none).
 double median(std::vector<double> v);
 
-// The calling thread's CPU time in nanoseconds: what the thread itself spent,
-// not what other work on the machine took from it.
-double threadCpuNs();
-
-// The median, smallest and largest of the samples (0 for none).
-struct Range {
-    double median, min, max;
-};
-Range range(std::vector<double> v);
-
-// Prints the machine's load averages and its processors, with when.
-void printLoad(const char* when);
-
 // The median, 99th percentile and largest of the samples (0 for none).
 struct Spread {
     double median, p99, max;
 };
 Spread spread(std::vector<double> v);
+
+// The smallest sample, the lower quartile, the median, the upper quartile
+// and the largest (0 for none); quartiles interpolate between samples.
+struct Quartiles {
+    double min, q1, median, q3, max;
+};
+Quartiles quartiles(std::vector<double> v);
+
+// The CPU time the calling thread has run, in milliseconds: what it worked,
+// not what it waited (for another thread, the GPU or a processor).
+double threadCpuMs();
+
+// The machine's load over a stretch of a run, for the figures to be read
+// against: the load average before and after, and how busy the processors
+// were meanwhile, in all and by this program (all its threads).
+class MachineLoad {
+public:
+    MachineLoad(); // the stretch starts
+    // Ends the stretch (the first call only) and describes it in one line.
+    std::string describe();
+
+private:
+    struct Sample {
+        double wallSeconds = 0, busySeconds = 0, ownSeconds = 0, load1 = 0;
+    };
+    static Sample sample();
+    Sample start_, end_;
+    bool ended_ = false;
+};
 
 // Makes a folder /tmp/<prefix>-XXXXXX and enters it; false (reported on the
 // standard error) if that failed.

@@ -6,13 +6,16 @@
 #include "engine/VorloDevice.h"
 #include "platform/gpu.h"
 #include "platform/gpu_record.h"
+#include "platform/leak_scope.h"
 #include "platform/window.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_file.h"
 #include "tests/support/scratch.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <string>
@@ -139,6 +142,30 @@ TEST_F(GxOpenGl, BlendFlagsGiveTheirPixels) {
     gx->freeTexture(white);
     gx->freeTexture(halfRed);
     gx->freeTexture(grey);
+}
+
+TEST_F(GxOpenGl, EachQuadOfAFrameShowsItsOwnTextureWhenOnlyTheTextureChanges) {
+    const gxTexture red = texture(1, 1, {0xFFFF0000u});
+    const gxTexture green = texture(1, 1, {0xFF00FF00u});
+    // Side by side in one frame, one blend: every change is of the texture
+    // alone, to no texture (the vertex colour) and back.
+    const struct {
+        gxTexture texture;
+        uint32_t want;
+    } quads[] = {{red, 0xFFFF0000u}, {green, 0xFF00FF00u}, {0, 0xFF0000FFu}, {red, 0xFFFF0000u},
+                 {0, 0xFF0000FFu},   {green, 0xFF00FF00u}};
+    std::vector<gxQuad> frameQuads;
+    for (size_t i = 0; i < sizeof quads / sizeof quads[0]; ++i)
+        frameQuads.push_back(quad(quads[i].texture, gxBlendAlpha, 10.0f + 20.0f * static_cast<float>(i), 10, 16, 16,
+                                  0.0f, quads[i].texture ? 0xFFFFFFFFu : 0xFF0000FFu));
+    frame(0xFF000000u, frameQuads);
+    EXPECT_EQ(rec().stats().draws, sizeof quads / sizeof quads[0]);
+    for (size_t i = 0; i < sizeof quads / sizeof quads[0]; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pixel(18 + 20 * static_cast<int>(i), 18), quads[i].want);
+    }
+    gx->freeTexture(red);
+    gx->freeTexture(green);
 }
 
 TEST_F(GxOpenGl, TexelsArePointSampledAndCoverTheirPixelsExactly) {
@@ -344,6 +371,45 @@ TEST_F(GxOpenGl, TexturesWrittenAfterTheyAreDrawnShowTheirNewTexels) {
     gx->clearTexture(t);
     frame(0xFF000000u, {quad(t, gxBlendAlpha, 0, 0, 4, 4)});
     EXPECT_EQ(pixel(1, 1), 0xFF000000u);
+    gx->freeTexture(t);
+}
+
+// The software rasterizer frees the memory of each frame's scene (megabytes
+// for thousands of quads) and takes it again for the next frame: the process
+// keeps it rather than handing it back to the kernel and faulting it in again
+// page by page every frame.
+TEST_F(GxOpenGl, FramesOfThousandsOfQuadsFaultInNoFreshMemory) {
+#ifdef TBX_HAS_LSAN
+    GTEST_SKIP() << "the address sanitizer's allocator holds freed memory back and hands out fresh memory";
+#endif
+    rec().setCaptureFrames(false);
+    const gxTexture t = texture(1, 1, {0xFFFFFFFFu});
+    std::vector<gxQuad> quads;
+    for (int i = 0; i < 8000; ++i)
+        quads.push_back(quad(t, gxBlendAlpha, static_cast<float>(i * 7 % 797), static_cast<float>(i * 13 % 597), 2, 2));
+    auto frames = [&](int n) {
+        for (int f = 0; f < n; ++f) {
+            gx->beginScene(0xFF000000u);
+            for (const gxQuad& q : quads)
+                gx->renderQuad(&q);
+            gx->endScene();
+            // As on a window, whose present waits for the frame's pixels
+            // (the offscreen driver's does not).
+            glFinish();
+        }
+    };
+    auto minorFaults = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return u.ru_minflt;
+    };
+    frames(3);
+    const long before = minorFaults();
+    constexpr int kFrames = 5;
+    frames(kFrames);
+    // Without the memory kept, about 800 a frame.
+    EXPECT_LT((minorFaults() - before) / kFrames, 100);
+    EXPECT_EQ(rec().stats().draws, (3u + kFrames) * 4u);
     gx->freeTexture(t);
 }
 
