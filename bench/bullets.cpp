@@ -237,11 +237,16 @@ void bareFrame(bareWorld& w) {
 }
 
 // One round of the bare runner: warm frames, then timed ones; the median ns
-// per bullet-step of the timed frames.
-double bareRound(const patterns& p, int kind, int frames) {
-    bareWorld w;
+// per bullet-step of the timed frames. The round starts by letting go of the
+// last round's bullets, and its array keeps its storage from round to round,
+// as the world and its lists do: an array made anew for every round (a large
+// allocation) would have the allocator gather its free memory first, and
+// lay the library's own small records out in order for the bare rounds alone,
+// which the world, whose memory is as its last round left it, never gets.
+double bareRound(bareWorld& w, const patterns& p, int kind, int frames) {
+    w.bullets.clear();
+    w.turn = 0;
     g_bare = &w;
-    w.bullets.reserve(16384);
     if (kind != kPlay)
         for (int i = 0; i < rootsFor(kind); ++i) {
             auto b = std::make_unique<bareBullet>();
@@ -374,6 +379,8 @@ int main(int argc, char** argv) {
     for (const char* name : kStagePatterns)
         stageFiles.push_back(content + name);
     patterns bareParsers;
+    bareWorld bareField;
+    bareField.bullets.reserve(16384);
     try {
         for (int k = 0; k < 3; ++k) {
             bare.emplace_back(new BulletMLParserTinyXML(kSyntheticFiles[k]));
@@ -407,7 +414,7 @@ int main(int argc, char** argv) {
             if (profiled > 0)
                 worldRound(world, rows[profiled - 1], frames, true, nullptr);
             else
-                bareRound(bareParsers, rows[-profiled - 1], frames);
+                bareRound(bareField, bareParsers, rows[-profiled - 1], frames);
         clearBullets(world);
         bench::stopGame(app);
         return 0;
@@ -427,7 +434,7 @@ int main(int argc, char** argv) {
         std::vector<double> b, w, n, rw, rn;
         double population = 0;
         for (int r = 0; r < rounds; ++r) {
-            b.push_back(bareRound(bareParsers, kind, frames));
+            b.push_back(bareRound(bareField, bareParsers, kind, frames));
             w.push_back(worldRound(world, kind, frames, true, &population));
             n.push_back(worldRound(world, kind, frames, false, nullptr));
             rw.push_back(w.back() / b.back());

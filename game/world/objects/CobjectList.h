@@ -1,12 +1,13 @@
 #pragma once
 // An ordered list of play-field objects held by plain pointers. An object is
 // in at most one list at a time and knows its place there, so taking it out
-// is constant time: its slot becomes a hole, which the next compaction closes
-// (keeping the order of the others). A pass (see pass) walks the slots by
-// index while the list may grow (objects appended during the pass are
-// visited in it, up to maxBirthsPerPass of them) and while objects leave it
-// (a hole is skipped, so the object after a removed one is still visited);
-// compaction happens only between passes, so indices stay put during one.
+// is constant time: its slot becomes a hole, which the next pass (or a
+// compaction) closes, keeping the order of the others. A pass (see pass)
+// walks the slots by index while the list may grow (objects appended during
+// the pass are visited in it, up to maxBirthsPerPass of them) and while
+// objects leave it (a hole is skipped, so the object after a removed one is
+// still visited); it closes the holes behind it as it goes, so the objects
+// it has not reached yet stay where they are.
 //
 // The list owns nothing: whoever takes an object out decides whether it is
 // deleted at once or later.
@@ -83,19 +84,38 @@ public:
         holes_ = 0;
     }
 
-    // One pass: closes the holes, then calls visit on every object in list
-    // order, each once, with the objects appended meanwhile up to
-    // maxBirthsPerPass of them (the rest are met by the next pass). An object
-    // that leaves the list in its visit leaves a hole; the pass goes on with
-    // the one after it. A pass never ends with more slots than the objects
-    // at its start and those born during it.
+    // One pass: calls visit on every object in list order, each once, with
+    // the objects appended meanwhile up to maxBirthsPerPass of them (the rest
+    // are met by the next pass). An object that leaves the list in its visit
+    // leaves a hole; the pass goes on with the one after it. The pass closes
+    // the holes as it goes, keeping the order: each object is moved down to
+    // the end of the ones already visited before its visit (it reads no
+    // other memory than the visit does), so a pass ends with no more slots
+    // than the objects still in the list and the births it did not visit.
     template <class F>
     void pass(F visit) {
-        compact();
         const size_t bound = slots_.size() + maxBirthsPerPass;
-        for (size_t i = 0; i < slots_.size() && i < bound; ++i)
+        const uint32_t emptied = emptied_;
+        size_t out = 0; // where the next object still in the list goes
+        size_t i = 0;
+        for (; i < slots_.size() && i < bound; ++i) {
+            T* o = slots_[i];
+            if (!o)
+                continue;
+            moveDown(o, i, out);
+            visit(o);
+            if (emptied_ != emptied)
+                return; // the list was emptied in the visit: nothing is left to close
+            // (The visit may have deleted the object: only its slot is read.)
+            if (slots_[out] == o)
+                ++out; // else it left, and its slot is a hole for the next
+        }
+        // The births past the bound wait behind the others.
+        for (; i < slots_.size(); ++i)
             if (T* o = slots_[i])
-                visit(o);
+                moveDown(o, i, out++);
+        holes_ -= slots_.size() - out;
+        slots_.resize(out);
     }
 
     // The first object in list order for which pred is true, or none.
@@ -118,6 +138,7 @@ public:
 
     // Takes every object out without deleting it; the storage stays.
     void forget() {
+        ++emptied_;
         for (T* o : slots_)
             if (o) {
                 o->listOwner = nullptr;
@@ -129,6 +150,7 @@ public:
 
     // Deletes every object and empties the list (the storage stays).
     void deleteAll() {
+        ++emptied_;
         // Taken out first: a destructor that asks for its own removal finds
         // nothing to remove.
         std::vector<T*> doomed;
@@ -153,6 +175,16 @@ public:
     }
 
 private:
+    // Moves the object at slot from down to slot to (a hole, or from itself).
+    void moveDown(T* o, size_t from, size_t to) {
+        if (from == to)
+            return;
+        slots_[to] = o;
+        slots_[from] = nullptr;
+        o->listIndex = static_cast<int32_t>(to);
+    }
+
     std::vector<T*> slots_;
     size_t holes_ = 0;
+    uint32_t emptied_ = 0; // counts forget and deleteAll, which a pass must see
 };
