@@ -19,14 +19,18 @@ namespace {
 
 // A bullet that, at every visit, fires a copy of itself where it stands
 // into its own kind of list and then steps out of the field, so the pass
-// culls it (or, a shot, the next pass: shots are culled like bullets).
+// culls it (and deletes it). Each is numbered in its id, in the order of
+// birth.
 class BreedingBullet : public CbulletObject {
 public:
     BreedingBullet(double px, double py, bool isPlayer) {
         setUp(px, py, 0.0, 0.0, bulletDraw, isPlayer, 0, 1, 1.0f);
+        id = born++;
     }
     void update() override {
         ++visits;
+        if (firstVisited < 0)
+            firstVisited = id;
         if (BreedingBullet* copy = new BreedingBullet(x, y, player)) {
             if (player) {
                 CgameWorld::instance().addShot(copy);
@@ -41,9 +45,13 @@ public:
         x += 1000.0; // out of the field: culled at once
     }
     static size_t visits;
+    static int32_t born;
+    static int32_t firstVisited; // -1 until a visit after it is reset
     static BreedingBullet* lastBorn;
 };
 size_t BreedingBullet::visits = 0;
+int32_t BreedingBullet::born = 0;
+int32_t BreedingBullet::firstVisited = -1;
 BreedingBullet* BreedingBullet::lastBorn = nullptr;
 static_assert(sizeof(BreedingBullet) == sizeof(CbulletObject), "fits a bullet slot");
 
@@ -116,11 +124,15 @@ TEST_F(Breeding, APassVisitsAtMostTheBoundOfBirthsAndTheNextPassGoesOnWithTheRes
         EXPECT_DOUBLE_EQ(waiting->x, 300.0); // not yet moved
         EXPECT_LE(list.slots(), 2 + maxBirthsPerPass);
 
-        // The next pass starts with it, and stops at the bound again.
+        // The next pass starts with it (and culls it), and stops at the
+        // bound again.
+        const int32_t waitingNumber = waiting->id;
+        BreedingBullet::firstVisited = -1;
         frame();
         EXPECT_EQ(BreedingBullet::visits, 2 * (1 + maxBirthsPerPass));
-        EXPECT_FALSE(list.contains(waiting));
-        EXPECT_EQ(list.count(), 1u);
+        EXPECT_EQ(BreedingBullet::firstVisited, waitingNumber);
+        ASSERT_EQ(list.count(), 1u);
+        EXPECT_EQ(BreedingBullet::lastBorn->id, waitingNumber + static_cast<int32_t>(1 + maxBirthsPerPass));
         EXPECT_LE(list.slots(), 2 + maxBirthsPerPass);
 
         world->runPendingDeletes();
