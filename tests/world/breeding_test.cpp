@@ -143,18 +143,20 @@ TEST_F(Breeding, APassVisitsAtMostTheBoundOfBirthsAndTheNextPassGoesOnWithTheRes
     }
 }
 
-TEST_F(Breeding, AMovingEnemyFiringCopiesOfItselfEndsEveryFrameWithTheListsBounded) {
+TEST_F(Breeding, AnEnemyNearTheCullEdgeFiringCopiesOfItselfEndsEveryFrameWithTheListsBounded) {
     writeFile("breed.xml", kBreedingPattern);
     LogCapture log;
     world->createBp(kBreedingId, "breed.xml");
     ASSERT_NE(world->findBulletML(kBreedingId), nullptr) << log.joined();
-    // The enemy drifts right: every attached bullet visited is carried by
-    // its move, a copy born in the visit too, so a line of copies marches
-    // out of the field within one pass and from there on every copy is born
-    // outside it and culled at once, giving its slot to the next.
-    CenemyObject* e = enemy(1, 100, 300, 1 << 30);
+    // The enemy, 32 pixels inside the right edge of the cull bounds, drifts
+    // toward it (still inside after the last frame): every attached bullet
+    // visited is carried by its move, a copy born in the visit too, so a line
+    // of copies marches out of the bounds within one pass, and from there on
+    // every copy is born outside them and culled at once, giving its slot to
+    // the next.
+    CenemyObject* e = enemy(1, 480, 300, 1 << 30);
     ASSERT_NE(e, nullptr);
-    world->setEnemySimpleMove(1, 0.5f, 0.0f, 0.0f, 0.0f);
+    world->setEnemySimpleMove(1, 0.05f, 0.0f, 0.0f, 0.0f);
     world->enemyFire(1, kBreedingId, 1.0f, bulletDraw, 0, 0, 1, 0);
 
     // Every frame ends, and every pass leaves its list with the objects still
