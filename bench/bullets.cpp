@@ -38,7 +38,7 @@
 // mixed and play-density rows, at most 1.5 on every row; the full frame
 // under 4 ms.
 #include "bench/support/bench_support.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/bullets/CMyBulletCommand.h"
 #include "game/world/bullets/CbulletObject.h"

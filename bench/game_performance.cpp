@@ -30,7 +30,7 @@
 // 17 ms.
 #include "bench/support/bench_support.h"
 #include "engine/CosWin32.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "game/world/CgameWorld.h"
 #include "platform/input_keys.h"
 #include "platform/scripted_input.h"

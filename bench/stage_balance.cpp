@@ -17,7 +17,8 @@
 //
 // Run it from anywhere: it plays in a scratch folder with the content of the
 // build linked in.
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
+#include "game/frontend/gameSetup.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/ship/CvanshipObject.h"
@@ -77,6 +78,7 @@ GameRecord playGame(int ship, uint32_t seed) {
     std::srand(seed); // the patterns' random numbers
     tbxtest::GameHarness harness;
     CgameApp::instance()->registerState(1, &tbxtest::makeIdleState);
+    setUpGame(*CgameApp::instance());
     CgameApp* app = harness.startApp();
     CgameWorld& world = CgameWorld::instance();
     world.shipType = ship;

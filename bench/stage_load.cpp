@@ -10,7 +10,7 @@
 // Goal: every such load under 1 s.
 #include "bench/support/bench_support.h"
 #include "engine/log.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "game/world/CgameWorld.h"
 
 #include <sys/stat.h>

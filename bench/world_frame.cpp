@@ -9,7 +9,7 @@
 //
 // Goal: update plus render submission under 2 ms a frame.
 #include "bench/support/bench_support.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/bullets/CbulletObject.h"
 #include "game/world/bullets/CshotObject.h"

@@ -16,7 +16,7 @@
 #include "bench/support/bench_support.h"
 #include "engine/CgxDX9.h"
 #include "engine/CtextureCache.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/bullets/CbulletObject.h"
 #include "game/world/bullets/CshotObject.h"

@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# The layers' include rule. The program is three layers, each built on the
-# ones below it: platform/, engine/, game/ (world, scripts and front end in
-# one library). An include may not cross a layer the wrong way:
+# The layers' include rule. The program is built in layers, each on the ones
+# below it: platform/, engine/, game/app/ (the application object), the stage
+# (game/world/ and game/script/, one library: the world owns the script host,
+# which drives the world) and game/frontend/ (the states, menus, screens and
+# the heads-up display). An include may not cross a layer the wrong way:
 #  - platform/ includes nothing from engine/ or game/;
 #  - engine/ includes nothing from game/;
-#  - game/world/ includes from game/frontend/ only the application object
-#    ("game/frontend/CgameApp.h") and the request record
-#    ("game/frontend/appRequest.h"): the screen and menu interfaces the world
-#    calls live beside the world, their implementations in game/frontend/.
+#  - game/app/ includes nothing of the world, the scripts or the front end;
+#  - game/world/ and game/script/ include nothing of game/frontend/.
+# The tests of a layer are held to the same rule, the test support of the
+# front end counting as the front end:
+#  - tests/platform/, tests/engine/ and tests/tools/ include nothing from
+#    game/;
+#  - tests/app/ includes nothing of the world, the scripts or the front end;
+#  - tests/world/ and tests/script/ include nothing of game/frontend/ nor the
+#    front end's test support (tests/support/front_game.h, game_driver.h,
+#    game_pilot.h, game_soak.h).
 #
 #   tools/check_layers.sh [root]     checks the tree at root (default: this
 #                                    project); lists every include that breaks
@@ -23,11 +31,12 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 # rule under root; file names are relative to root.
 violations() { # root
     local root="$1" folder file line path
-    for folder in platform engine game/world; do
+    for folder in platform engine game/app game/world game/script \
+        tests/platform tests/engine tests/tools tests/app tests/world tests/script; do
         [ -d "$root/$folder" ] || continue
         # file:line:the include line, for every include of a project path.
         grep -rnE --include='*.h' --include='*.cpp' \
-            '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<](platform|engine|game)/' "$root/$folder" |
+            '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<](platform|engine|game|tests)/' "$root/$folder" |
             while IFS=: read -r file line rest; do
                 path="$(sed -E 's/^[^"<]*["<]([^">]*)[">].*$/\1/' <<<"$rest")"
                 file="${file#"$root"/}"
@@ -36,9 +45,22 @@ violations() { # root
                     echo "$file:$line: includes $path (platform/ uses no upper layer)" ;;
                 engine:game/*)
                     echo "$file:$line: includes $path (engine/ uses nothing of the game)" ;;
-                game/world:game/frontend/CgameApp.h | game/world:game/frontend/appRequest.h) ;;
-                game/world:game/frontend/*)
-                    echo "$file:$line: includes $path (game/world/ uses of game/frontend/ only CgameApp.h and appRequest.h)" ;;
+                game/app:game/world/* | game/app:game/script/* | game/app:game/frontend/*)
+                    echo "$file:$line: includes $path (game/app/ uses nothing of the world, the scripts or the front end)" ;;
+                game/world:game/frontend/* | game/script:game/frontend/*)
+                    echo "$file:$line: includes $path (the stage uses nothing of game/frontend/)" ;;
+                tests/platform:game/* | tests/engine:game/* | tests/tools:game/*)
+                    echo "$file:$line: includes $path (the engine's tests use nothing of the game)" ;;
+                tests/app:game/world/* | tests/app:game/script/* | tests/app:game/frontend/* | \
+                    tests/app:tests/support/front_game.h | tests/app:tests/support/game_driver.h | \
+                    tests/app:tests/support/game_pilot.h | tests/app:tests/support/game_soak.h)
+                    echo "$file:$line: includes $path (the application's tests use nothing of the world, the scripts or the front end)" ;;
+                tests/world:game/frontend/* | tests/script:game/frontend/* | \
+                    tests/world:tests/support/front_game.h | tests/script:tests/support/front_game.h | \
+                    tests/world:tests/support/game_driver.h | tests/script:tests/support/game_driver.h | \
+                    tests/world:tests/support/game_pilot.h | tests/script:tests/support/game_pilot.h | \
+                    tests/world:tests/support/game_soak.h | tests/script:tests/support/game_soak.h)
+                    echo "$file:$line: includes $path (the stage's tests use nothing of the front end)" ;;
                 esac
             done
     done | sort

@@ -4,7 +4,8 @@
 #include "engine/CgxDX9.h"
 #include "engine/CosWin32.h"
 #include "engine/VorloDevice.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
+#include "game/frontend/gameSetup.h"
 #include "platform/audio.h"
 #include "platform/gpu.h"
 #include "platform/gpu_record.h"
@@ -122,6 +123,7 @@ CgameApp* startGaming() {
     plat::setGpuBackend(plat::GpuBackend::Recording);
     plat::setAudioOffline(true);
     CgameApp* app = CgameApp::instance();
+    setUpGame(*app);
     app->init();
     if (plat::GpuDevice* gpu = CgxDX9::current()->getD3DDevice())
         plat::gpuRecord(*gpu).setRecording(false);

@@ -87,3 +87,7 @@ private:
     void drawWeaponPanel();
     void deleteStageName();
 };
+
+// The heads-up display of the gaming state, handed to the world as its
+// display factory when gaming is entered.
+IstgUI* createGamingUI();

@@ -1,6 +1,6 @@
 #include "game/script/CscriptTimeline.h"
 
-#include "game/script/presentation/CdialogBox.h"
+#include "game/world/presentation/CdialogBox.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/resources/CsoundBank.h"
 

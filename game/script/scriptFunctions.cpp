@@ -3,7 +3,7 @@
 #include "game/script/scriptFunctions.h"
 
 #include "game/script/CluaState.h"
-#include "game/script/presentation/CdialogBox.h"
+#include "game/world/presentation/CdialogBox.h"
 #include "game/script/CscriptTimeline.h"
 #include "game/script/scriptBinding.h"
 #include "game/world/CgameWorld.h"

@@ -5,10 +5,10 @@
 #include "engine/CparticleSystem.h"
 #include "engine/Csprite.h"
 #include "engine/CtextureCache.h"
-#include "game/frontend/CgameApp.h"
-#include "game/script/presentation/Cbackground.h"
-#include "game/script/presentation/CdialogBox.h"
-#include "game/script/presentation/CstageTitle.h"
+#include "game/app/CgameApp.h"
+#include "game/world/presentation/Cbackground.h"
+#include "game/world/presentation/CdialogBox.h"
+#include "game/world/presentation/CstageTitle.h"
 #include "game/world/resources/CsoundBank.h"
 #include "game/world/resources/CuiTextures.h"
 #include "game/world/bullets/CbulletObject.h"
@@ -21,6 +21,7 @@
 #include "game/world/objects/Cdraw.h"
 #include "game/world/ship/CvanshipObject.h"
 #include "game/world/ui/IstgUI.h"
+#include "game/world/ui/uiSprite.h"
 
 #include <bulletmlparser.h>
 
@@ -33,18 +34,6 @@ template <class T>
 void deleteAndClear(T*& p) {
     delete p;
     p = nullptr;
-}
-
-Csprite* uiSprite(int32_t x, int32_t y, int32_t w, int32_t h, float hotX, float hotY, float hs, float vs,
-                  int32_t alpha, float z) {
-    Csprite* s = new Csprite(CuiTextures::instance()->texture(0), x, y, w, h);
-    s->hotX = hotX;
-    s->hotY = hotY;
-    s->hscale = hs;
-    s->vscale = vs;
-    s->setAlpha(alpha, -1);
-    s->setZ(z);
-    return s;
 }
 
 } // namespace
@@ -76,7 +65,7 @@ CgameWorld::~CgameWorld() {
     items.shrink();
 }
 
-void CgameWorld::init() {
+void CgameWorld::init(displayFactory display) {
     gx = CgameApp::instance()->gx;
     if (gx) {
         playFieldTarget = gx->createRenderTarget(448, 600);
@@ -105,18 +94,20 @@ void CgameWorld::init() {
     combo = 0;
     comboTimer = 0;
 
-    hud = hudFactory ? hudFactory() : nullptr;
-    dialogBox = new CdialogBox();
+    const displayFactory makeDisplay = hudFactory ? hudFactory : display;
+    hud = makeDisplay ? makeDisplay() : nullptr;
+    dialogBox = new CdialogBox(shipType);
 
-    fadeOverlay = uiSprite(480, 64, 8, 8, 4.0f, 4.0f, 100.0f, 75.0f, 0, -0.1f);
+    fadeOverlay = swatchSprite(swatchPanel, 100.0f, 75.0f, 0);
+    fadeOverlay->setZ(-0.1f);
     clearing = false;
     clearFadeIn = true;
     clearCountdown = 0;
     betweenCountdown = 0;
 
-    fieldOverlay = uiSprite(488, 64, 8, 8, 4.0f, 4.0f, 56.0f, 75.0f, 0, 0.0f);
-    bossBarFill = uiSprite(1, 495, 420, 8, 0.0f, 0.0f, 1.0f, 1.0f, 255, 0.0f);
-    bossBarFrame = uiSprite(1, 503, 420, 8, 0.0f, 0.0f, 1.0f, 1.0f, 255, 0.0f);
+    fieldOverlay = swatchSprite(swatchBand, 56.0f, 75.0f, 0);
+    bossBarFill = uiSprite(1, 495, 420, 8);
+    bossBarFrame = uiSprite(1, 503, 420, 8);
     boss = nullptr;
     continues = 3;
 
@@ -167,7 +158,7 @@ void CgameWorld::loadStage(int32_t n, bool newGame) {
 
     CuiTextures::instance()->loadStage(n);
     delete stageTitle;
-    stageTitle = new CstageTitle(n);
+    stageTitle = new CstageTitle(n, hud);
     delete bossParticles;
     bossParticles = new CparticleSystem("particle//bossExplorer.psi", particleSprite);
 }
@@ -264,7 +255,7 @@ void CgameWorld::reset() {
     lua.reopen();
     setCurrentTimeline(nullptr);
     g_currentTick = -1;
-    hudFactory = &createGamingUI;
+    hudFactory = nullptr;
 
     gx = nullptr;
     stopped = false;

@@ -56,9 +56,10 @@ public:
 
     // ---- lifecycle (CgameWorld.cpp)
     // Each time the gaming state is entered: the render target, the script
-    // functions, the factories, the game's counters, the heads-up display,
-    // the dialogue box and the world's sprites.
-    void init();
+    // functions, the factories, the game's counters, the heads-up display
+    // (made by the display factory the gaming state hands in; none without
+    // one), the dialogue box and the world's sprites.
+    void init(displayFactory display = nullptr);
     // Starts stage n: its script is run, then the stage's counters, the ship
     // (new for a new game, else reset), the stage picture, the banner and
     // the boss particles.
@@ -240,9 +241,9 @@ public:
     Csprite* particleSprite = nullptr;
     CparticleSystem* bossParticles = nullptr;
 
-    // Makes the heads-up display at init (a test seam: a test may put a
-    // display of its own in place).
-    IstgUI* (*hudFactory)() = &createGamingUI;
+    // A test seam: when set, makes the heads-up display at init in place of
+    // the factory init is handed.
+    displayFactory hudFactory = nullptr;
 
     // Lookups by id, first declaration wins (kept beside the ordered lists).
     std::unordered_map<int32_t, const Cdraw*> drawIndex;

@@ -6,7 +6,7 @@
 
 #include "engine/Csprite.h"
 #include "engine/log.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "game/world/resources/CsoundBank.h"
 #include "game/world/objects/objectPools.h"
 #include "game/world/ship/CvanshipObject.h"

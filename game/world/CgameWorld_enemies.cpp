@@ -7,8 +7,8 @@
 // with duplicates): the repeat fire looks its enemy up every frame.
 #include "game/world/CgameWorld.h"
 
-#include "game/script/presentation/Cbackground.h"
-#include "game/script/presentation/CstageTitle.h"
+#include "game/world/presentation/Cbackground.h"
+#include "game/world/presentation/CstageTitle.h"
 #include "game/world/bullets/CbulletObject.h"
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/moves/ImoveBehavior.h"

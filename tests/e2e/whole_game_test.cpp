@@ -10,7 +10,7 @@
 #include "engine/Csprite.h"
 #include "game/frontend/CgamingUI.h"
 #include "game/frontend/menus/CgamingMenu.h"
-#include "game/script/presentation/Cbackground.h"
+#include "game/world/presentation/Cbackground.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/objects/objectPools.h"
 #include "game/world/ship/CvanshipObject.h"

@@ -4,14 +4,14 @@
 // and the events it is sent.
 #include "engine/Csprite.h"
 #include "engine/Ift.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "game/frontend/CgamingUI.h"
 #include "game/frontend/menus/CgamingMenu.h"
 #include "game/frontend/states/CgameStateTitle.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/resources/CuiTextures.h"
 #include "platform/input_keys.h"
-#include "tests/support/front_fixture.h"
+#include "tests/support/front_game.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +24,10 @@ namespace {
 using tbxtest::alphaOf;
 using tbxtest::countQuadsAt;
 
-class Hud : public tbxtest::FrontTest {
+class Hud : public tbxtest::GameFrontTest {
 protected:
     void SetUp() override {
-        FrontTest::SetUp();
+        GameFrontTest::SetUp();
         // The game's own pictures and font, loaded as the logo loads them.
         tbxtest::linkContent();
         CuiTextures* ui = CuiTextures::instance();

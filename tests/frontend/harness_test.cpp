@@ -7,7 +7,8 @@
 #include "engine/Iinput.h"
 #include "engine/VorloDevice.h"
 #include "engine/fs.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
+#include "game/frontend/gameSetup.h"
 #include "game/world/resources/CsoundBank.h"
 #include "game/world/resources/CuiTextures.h"
 #include "platform/audio.h"
@@ -86,6 +87,7 @@ struct Harness : tbxtest::GameTest {
 } // namespace
 
 TEST_F(Harness, OneFrameIsOneUpdateAndOneRenderOfTheFrameLoop) {
+    setUpGame(*CgameApp::instance());
     CgameApp* app = harness.startApp();
     ASSERT_NE(app->os, nullptr);
     EXPECT_EQ(g_seen.calls, std::vector<std::string>{"enter"});
@@ -106,6 +108,7 @@ TEST_F(Harness, OneFrameIsOneUpdateAndOneRenderOfTheFrameLoop) {
 }
 
 TEST_F(Harness, KeysAreHeldForTheFramesAskedAndTheLoopEndsOnF4) {
+    setUpGame(*CgameApp::instance());
     harness.startApp();
     harness.frame();
     harness.hold(plat::DIK_Z, 3);
@@ -134,6 +137,7 @@ TEST(HarnessEnd, NothingOutlivesTheHarness) {
             tbxtest::writeFile("ui_basic.png", tbxtest::makePng(tbxtest::testPattern(4, 4), 4, 4));
             CgameApp* app = CgameApp::instance();
             app->registerState(0, makeDrawingState);
+            setUpGame(*app);
             harness.startApp();
             EXPECT_EQ(fsFind("a.png").pack, 0);
             CuiTextures::instance()->loadBasic();

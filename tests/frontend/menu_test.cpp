@@ -5,10 +5,10 @@
 #include "game/frontend/menus/CgamingMenu.h"
 #include "game/frontend/menus/CselectMenu.h"
 #include "game/frontend/menus/CtitleMenu.h"
-#include "game/frontend/uiSprite.h"
+#include "game/world/ui/uiSprite.h"
 #include "game/world/ui/IstgUI.h"
 #include "platform/input_keys.h"
-#include "tests/support/front_fixture.h"
+#include "tests/support/front_game.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ std::unique_ptr<IstgMenu> makeMenu(Kind kind) {
     return nullptr;
 }
 
-class Menus : public tbxtest::FrontTest {
+class Menus : public tbxtest::GameFrontTest {
 protected:
     // A menu of the kind, with the listener, updated and drawn every frame.
     IstgMenu* use(Kind kind) {

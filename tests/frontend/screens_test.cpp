@@ -3,8 +3,8 @@
 // select's cross-fades, its lock, the confirm, the exit fade and the ship
 // type written into the world.
 #include "engine/Csprite.h"
-#include "game/frontend/CgameApp.h"
-#include "game/frontend/CgameStateGaming.h"
+#include "game/app/CgameApp.h"
+#include "game/frontend/states/CgameStateGaming.h"
 #include "game/frontend/menus/CselectMenu.h"
 #include "game/frontend/menus/CtitleMenu.h"
 #include "game/frontend/screens/CselectUI.h"
@@ -13,7 +13,7 @@
 #include "game/frontend/states/CgameStateTitle.h"
 #include "game/world/CgameWorld.h"
 #include "platform/input_keys.h"
-#include "tests/support/front_fixture.h"
+#include "tests/support/front_game.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ namespace {
 using tbxtest::alphaOf;
 using tbxtest::countQuadsAt;
 
-class Screens : public tbxtest::FrontTest {
+class Screens : public tbxtest::GameFrontTest {
 protected:
     CtitleUI* enterTitle() {
         enterState(1);

@@ -4,8 +4,9 @@
 // and music at every entry.
 #include "engine/CflashSprite.h"
 #include "engine/Csprite.h"
-#include "game/frontend/CgameApp.h"
-#include "game/frontend/CgameStateGaming.h"
+#include "game/app/CgameApp.h"
+#include "game/frontend/gameSetup.h"
+#include "game/frontend/states/CgameStateGaming.h"
 #include "game/frontend/states/CgameStateLogo.h"
 #include "game/frontend/states/CgameStateTitle.h"
 #include "game/world/CgameWorld.h"
@@ -33,6 +34,7 @@ class States : public tbxtest::GameTest {
 protected:
     void SetUp() override {
         tbxtest::linkContent();
+        setUpGame(*CgameApp::instance());
         app = harness.startApp();
         plat::gpuRecord(*harness.gpu()).setRecordVertices(true);
     }

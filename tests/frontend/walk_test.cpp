@@ -6,8 +6,9 @@
 // writes screenshots of the logo, the title, the ship select and play for a
 // person to look at (the folder is named in its output).
 #include "engine/CflashSprite.h"
-#include "game/frontend/CgameApp.h"
-#include "game/frontend/CgameStateGaming.h"
+#include "game/app/CgameApp.h"
+#include "game/frontend/gameSetup.h"
+#include "game/frontend/states/CgameStateGaming.h"
 #include "game/frontend/CgamingUI.h"
 #include "game/frontend/menus/CgamingMenu.h"
 #include "game/frontend/menus/CselectMenu.h"
@@ -44,6 +45,7 @@ protected:
     Walk() : GameTest({tbxtest::Graphics::OpenGl}) {}
     void SetUp() override {
         tbxtest::linkContent();
+        setUpGame(*CgameApp::instance());
         app = harness.startApp();
         gpu = harness.gpu();
         ASSERT_NE(gpu, nullptr);

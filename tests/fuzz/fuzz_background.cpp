@@ -2,7 +2,7 @@
 // accepts at the file's speed, at a speed past a block a frame and backwards,
 // and draws it: an accepted background always shows blocks of its own chain,
 // and a refused one holds nothing.
-#include "game/script/presentation/Cbackground.h"
+#include "game/world/presentation/Cbackground.h"
 #include "platform/profile.h"
 
 #include "tests/fuzz/memory_file.h"

@@ -11,8 +11,8 @@
 // touch a file.
 #include "engine/CgxDX9.h"
 #include "engine/VorloDevice.h"
-#include "game/frontend/CgameApp.h"
-#include "game/script/presentation/CdialogBox.h"
+#include "game/app/CgameApp.h"
+#include "game/world/presentation/CdialogBox.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/objects/objectPools.h"
 #include "platform/gpu.h"

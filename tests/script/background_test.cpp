@@ -5,7 +5,7 @@
 // game's own backgrounds loaded without a word.
 #include "engine/CgxDX9.h"
 #include "engine/CtextureCache.h"
-#include "game/script/presentation/Cbackground.h"
+#include "game/world/presentation/Cbackground.h"
 #include "platform/profile.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/log_capture.h"

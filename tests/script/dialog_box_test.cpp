@@ -5,8 +5,8 @@
 #include "engine/CgxDX9.h"
 #include "engine/Csprite.h"
 #include "engine/Ift.h"
-#include "game/frontend/CgameApp.h"
-#include "game/script/presentation/CdialogBox.h"
+#include "game/app/CgameApp.h"
+#include "game/world/presentation/CdialogBox.h"
 #include "game/script/CscriptTimeline.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/resources/CsoundBank.h"
@@ -268,7 +268,7 @@ TEST_F(DialogBox, TheBoxRisesAndSinksWithTheDimLayerAtFourFifthsOfItsAlpha) {
 }
 
 TEST_F(DialogBox, TheShipPortraitIsTheChosenShipsMirroredOnTheLeft) {
-    CgameWorld::instance().shipType = 1;
+    box->shipType = 1;
     box->addLine(say(-2, -2, 2, "both"));
     open();
     ASSERT_NE(box->leftCur, nullptr);
@@ -285,9 +285,8 @@ TEST_F(DialogBox, TheShipPortraitIsTheChosenShipsMirroredOnTheLeft) {
     EXPECT_EQ(npc->srcW, 512);
     EXPECT_EQ(npc->hotX, 340.0f);
     // A ship type without a portrait gives none (not an NPC's).
-    CgameWorld::instance().shipType = 5;
+    box->shipType = 5;
     EXPECT_EQ(box->makePortrait(-2, true), nullptr);
-    CgameWorld::instance().shipType = 0;
 }
 
 TEST_F(DialogBox, TheQueueAndTheIdsAreHeldToTheirLimits) {

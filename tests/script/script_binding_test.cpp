@@ -2,7 +2,7 @@
 // the assertion error's exact text, the three argument kinds with their
 // conversions and clamps, the string arguments that are refused, what each
 // function records, and errors that unwind through the binding.
-#include "game/script/presentation/CdialogBox.h"
+#include "game/world/presentation/CdialogBox.h"
 #include "game/script/scriptBinding.h"
 #include "tests/script/script_fixture.h"
 

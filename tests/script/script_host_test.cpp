@@ -4,7 +4,7 @@
 // that end only the script code that was running, each logged once; the
 // limits that stop a script that would hang the load or exhaust memory, after
 // which play goes on; and the Lua stack, which no load leaves deeper.
-#include "game/script/presentation/CdialogBox.h"
+#include "game/world/presentation/CdialogBox.h"
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/ship/CvanshipObject.h"
 #include "tests/script/script_fixture.h"

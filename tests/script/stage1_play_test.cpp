@@ -2,7 +2,7 @@
 // player's keys drawn from a seeded random source, for its whole length:
 // every definition it declares loads, its enemies appear and fire, the
 // flagship comes, and the stage ends into stage 2.
-#include "game/script/presentation/Cbackground.h"
+#include "game/world/presentation/Cbackground.h"
 #include "game/world/bullets/CbulletObject.h"
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/items/CitemObject.h"

@@ -5,7 +5,7 @@
 // clears the stage, and the load of stage 3, which has no script, plays stage
 // 2 again from its portal.
 #include "engine/Csprite.h"
-#include "game/script/presentation/Cbackground.h"
+#include "game/world/presentation/Cbackground.h"
 #include "game/world/bullets/CbulletObject.h"
 #include "game/world/effects/CeffectObject.h"
 #include "game/world/enemies/CenemyObject.h"

@@ -3,12 +3,12 @@
 // in which every tile shrinks alike, what it draws, and the banner in the
 // real world's frame.
 #include "engine/Csprite.h"
-#include "game/frontend/CgamingUI.h"
 #include "game/script/CscriptTimeline.h"
-#include "game/script/presentation/CstageTitle.h"
+#include "game/world/presentation/CstageTitle.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/resources/CuiTextures.h"
 #include "tests/support/front_fixture.h"
+#include "tests/support/stand_in_gaming.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +38,11 @@ protected:
         tbxtest::linkContent({"LuaScript"}); // the world runs no stage script here
         CuiTextures::instance()->loadBasic();
         CuiTextures::instance()->loadStage(1);
-        banner = std::make_unique<CstageTitle>(1);
-        CgameWorld::instance().hud = &counter;
+        banner = std::make_unique<CstageTitle>(1, &counter);
         onUpdate = [this] { banner->update(); };
         onRender = [this] { banner->draw(); };
     }
     void TearDown() override {
-        if (CgameWorld::instance().hud == &counter)
-            CgameWorld::instance().hud = nullptr;
         banner.reset();
         CuiTextures::instance()->releaseStage();
     }
@@ -172,26 +169,28 @@ TEST_F(StageTitle, InTheHideEveryTileShrinksAlikeAndTheBannerIsGoneIn44Frames) {
 }
 
 // In the world: the script's showStageTitle starts it, the world updates it
-// in every running frame and draws it into the play field, and the display
-// builds the stage name when the banner starts to hide.
-TEST_F(StageTitle, TheWorldRunsTheBannerAndTheDisplayShowsTheStageName) {
+// in every running frame, and the banner tells the world's display when the
+// stage name is to be shown.
+TEST_F(StageTitle, TheWorldRunsTheBannerAndTellsItsDisplay) {
     CgameWorld& world = CgameWorld::instance();
     world.hud = nullptr;
     enterState(3);
-    auto* hud = dynamic_cast<CgamingUI*>(world.hud);
-    ASSERT_NE(hud, nullptr);
+    auto* display = dynamic_cast<tbxtest::StandInDisplay*>(world.hud);
+    ASSERT_NE(display, nullptr);
     ASSERT_NE(world.stageTitle, nullptr);
+    EXPECT_EQ(world.stageTitle->display, world.hud);
     world.timeline.addCommand(2, cmdShowStageTitle, "", 1, 0, 0, 0, 0, 0, 0, 0);
     frame(); // tick 2: started after the banner's update of this frame
     ASSERT_EQ(world.stageTitle->state, titleAppearing);
+    const auto shows = [display] {
+        int n = 0;
+        for (const auto& e : display->events)
+            n += e.code == hudStageNameShow;
+        return n;
+    };
     frames(246);
-    EXPECT_EQ(hud->stageName[0], nullptr);
+    EXPECT_EQ(shows(), 0);
     frame();
-    ASSERT_NE(hud->stageName[0], nullptr);
+    EXPECT_EQ(shows(), 1);
     EXPECT_EQ(world.stageTitle->state, titleDisappearing);
-    // A retry of the stage hides the name and builds a new, idle banner.
-    world.postCommand(retryFade, 50);
-    frame();
-    EXPECT_EQ(hud->stageName[0], nullptr);
-    EXPECT_EQ(world.stageTitle->state, titleIdle);
 }

@@ -2,7 +2,7 @@
 // order each tick was first recorded, commands in call order within a tick,
 // the ticks that never run, a retry that records afresh and replays from
 // tick 1, frames that do not tick, and ticks of any size.
-#include "game/script/presentation/CdialogBox.h"
+#include "game/world/presentation/CdialogBox.h"
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/moves/ImoveBehavior.h"
 #include "game/world/ui/IstgUI.h"

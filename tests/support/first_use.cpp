@@ -9,12 +9,6 @@
 #include "engine/VorloDevice.h"
 #include "engine/fs.h"
 #include "engine/log.h"
-#include "game/frontend/CgameApp.h"
-#include "game/script/CscriptTimeline.h"
-#include "game/world/CgameWorld.h"
-#include "game/world/resources/CsoundBank.h"
-#include "game/world/objects/objectPools.h"
-#include "game/world/resources/CuiTextures.h"
 #include "platform/audio.h"
 #include "platform/gpu.h"
 #include "platform/gpu_record.h"
@@ -33,49 +27,6 @@ namespace {
 
 // ---------------------------------------------------------------- checks
 // Each names what is left of one singleton; empty at first use.
-
-std::string appLeft() {
-    const CgameApp* app = CgameApp::instance();
-    std::string s;
-    if (app->currentState)
-        s += " a current state;";
-    if (!app->stateTable.empty())
-        s += " " + std::to_string(app->stateTable.size()) + " states in the table;";
-    if (!app->requests.empty())
-        s += " " + std::to_string(app->requests.size()) + " queued requests;";
-    if (app->quit)
-        s += " the quit flag;";
-    if (app->device || app->os || app->input || app->gx || app->snd || app->ft)
-        s += " driver pointers;";
-    return s;
-}
-
-template <size_t N>
-bool anyOf(Isound* const (&sounds)[N]) {
-    for (const Isound* s : sounds)
-        if (s)
-            return true;
-    return false;
-}
-
-std::string soundBankLeft() {
-    const CsoundBank* b = CsoundBank::instance();
-    const bool pools = anyOf(b->enemyExplode) || anyOf(b->shot) || anyOf(b->bomb) || anyOf(b->getGold) ||
-                       anyOf(b->getPower) || anyOf(b->getBomb) || anyOf(b->stop) || anyOf(b->extra) ||
-                       anyOf(b->music);
-    const bool singles = b->bossExplode || b->getLife || b->die || b->menuAppear || b->menuChange ||
-                         b->menuEnter || b->menuCancel;
-    if (pools || singles)
-        return " sounds";
-    return b->snd ? " a sound driver" : "";
-}
-
-std::string uiTexturesLeft() {
-    for (gxTexture t : CuiTextures::instance()->textures)
-        if (t)
-            return " textures";
-    return "";
-}
 
 std::string textureCacheLeft() {
     const CtextureCache* cache = CtextureCache::instance();
@@ -146,58 +97,23 @@ void detachPacks() {
         fsDetachPack(slot);
 }
 
-std::string worldLeft() {
-    const CgameWorld& w = CgameWorld::instance();
-    std::string s;
-    if (w.playFieldSprite || w.hud || w.dialogBox)
-        s += " a game's sprites or screens;";
-    if (w.ship || w.stageTitle || w.bossParticles || w.background)
-        s += " a stage's ship, banner, particles or background;";
-    if (!w.shots.empty() || !w.enemyBullets.empty() || !w.effects.empty() || !w.enemies.empty() || !w.items.empty())
-        s += " objects in its lists;";
-    if (!w.drawDefs.empty() || !w.bulletPatterns.empty() || !w.missingPatternIds.empty() || !w.movePrototypes.empty() ||
-        !w.timeline.ticks.empty())
-        s += " a stage's definitions or timeline;";
-    if (!w.commands.empty())
-        s += " queued commands;";
-    if (!w.moveFactories.empty() || !w.itemFactories.empty())
-        s += " registered factories;";
-    if (g_currentTick != -1 || g_currentTimeline)
-        s += " the script's recording tick or timeline;";
-    for (const CobjectPool* p : {&bulletPool, &shotPool, &itemPool})
-        if (p->liveCount() != 0)
-            s += " " + std::to_string(p->liveCount()) + " live pooled objects;";
-    return s;
-}
-
-void resetWorld() {
-    CgameWorld::instance().reset();
-    for (CobjectPool* p : {&bulletPool, &shotPool, &itemPool})
-        p->reset();
-}
-
 // Every singleton, in the order of the reset: each user before what it uses.
-// A singleton without a check (null) is reset every time. A new singleton
-// is one more line here, in its place in that order.
-struct Singleton {
-    const char* name;
-    std::string (*left)();
-    void (*reset)();
-};
-const Singleton kSingletons[] = {
-    {"the application", appLeft, [] { CgameApp::instance()->reset(); }},
-    {"the world", worldLeft, resetWorld},
-    {"the sound bank", soundBankLeft, [] { CsoundBank::instance()->reset(); }},
-    {"the UI textures", uiTexturesLeft, [] { CuiTextures::instance()->reset(); }},
-    {"the texture cache", textureCacheLeft, [] { CtextureCache::instance()->releaseAll(); }},
-    {"the resource packs", packsLeft, detachPacks},
-    {"the engine", deviceLeft, releaseDevice},
-    {"the window system", windowsLeft, plat::resetWindowSystem},
-    // The C runtime's generator, which BulletML patterns draw their $rand
-    // from (as Lua's math.random does): seeded as at the program's start.
-    {"the C runtime's random generator", nullptr, [] { std::srand(1); }},
-    {"the log file", nullptr, logClose},
-};
+// A singleton without a check (null) is reset every time. The game's layers
+// add theirs (addSingleton) in front of the engine's; a new singleton is one
+// more line, in its place in that order.
+std::vector<Singleton>& singletons() {
+    static std::vector<Singleton> all = {
+        {"the texture cache", 50, textureCacheLeft, [] { CtextureCache::instance()->releaseAll(); }},
+        {"the resource packs", 60, packsLeft, detachPacks},
+        {"the engine", 70, deviceLeft, releaseDevice},
+        {"the window system", 80, windowsLeft, plat::resetWindowSystem},
+        // The C runtime's generator, which BulletML patterns draw their $rand
+        // from (as Lua's math.random does): seeded as at the program's start.
+        {"the C runtime's random generator", 90, nullptr, [] { std::srand(1); }},
+        {"the log file", 100, nullptr, logClose},
+    };
+    return all;
+}
 
 bool gpuFaultsSet() {
     // Every field is a bool: the records compare byte for byte.
@@ -207,9 +123,17 @@ bool gpuFaultsSet() {
 
 } // namespace
 
+void addSingleton(const Singleton& singleton) {
+    std::vector<Singleton>& all = singletons();
+    auto at = all.begin();
+    while (at != all.end() && at->order <= singleton.order)
+        ++at;
+    all.insert(at, singleton);
+}
+
 std::vector<std::string> leftovers() {
     std::vector<std::string> out;
-    for (const Singleton& s : kSingletons) {
+    for (const Singleton& s : singletons()) {
         const std::string left = s.left ? s.left() : std::string();
         if (!left.empty())
             out.push_back(std::string(s.name) + ":" + left);
@@ -232,7 +156,7 @@ std::vector<std::string> leftovers() {
 }
 
 void resetSingletons() {
-    for (const Singleton& s : kSingletons)
+    for (const Singleton& s : singletons())
         s.reset();
 }
 

@@ -10,12 +10,31 @@
 
 namespace tbxtest {
 
+// One singleton: what is left of it (empty at first use; none: reset every
+// time) and the way back. The order places its reset: users come first.
+struct Singleton {
+    const char* name;
+    int order;
+    std::string (*left)();
+    void (*reset)();
+};
+
+// Adds a singleton of a layer above the engine to the checks: the engine's
+// come in order 50 and on, the game's before them. A layer's support adds
+// its own when the test program starts (AddSingleton), so a test program
+// checks the singletons of exactly the layers it links.
+void addSingleton(const Singleton& singleton);
+struct AddSingleton {
+    explicit AddSingleton(const Singleton& singleton) { addSingleton(singleton); }
+};
+
 // What is not in its first-use state, one line each; empty when all are.
 std::vector<std::string> leftovers();
 
 // Puts every singleton back to its first-use state, each user before what it
-// uses: the application (its current state left and deleted), the game's
-// shared resources, the texture cache, the resource packs, the engine device
+// uses: the application (its current state left and deleted), the world, the
+// game's shared resources (each of those where the program links it), the
+// texture cache, the resource packs, the engine device
 // and its drivers, the windows, the log file.
 void resetSingletons();
 

@@ -2,7 +2,8 @@
 
 #include "engine/Csprite.h"
 #include "engine/Igx.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
+#include "tests/support/stand_in_gaming.h"
 #include "game/world/resources/CsoundBank.h"
 #include "platform/gpu_record.h"
 
@@ -102,10 +103,13 @@ void FrontTest::SetUp() {
     g_update = &onUpdate;
     g_render = &onRender;
     CgameApp::instance()->registerState(0, &makeProbe);
+    fillStates(*CgameApp::instance());
     app = harness.startApp();
     if (plat::GpuDevice* g = harness.gpu())
         plat::gpuRecord(*g).setRecordVertices(true);
 }
+
+void FrontTest::fillStates(CgameApp& a) { setUpStage(a); }
 
 void FrontTest::enterState(int32_t id) {
     app->requestState(0, id);

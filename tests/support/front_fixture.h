@@ -137,11 +137,14 @@ private:
 // The texels of a texture, row by row at the texture's own width.
 std::vector<uint32_t> texelsOf(gxTexture texture);
 
-// The application started with a probe state as state 0.
+// The application started with a probe state as state 0, the other states
+// those fillStates puts in: the stage's stand-ins (setUpStage) here, the
+// game's own in the front end's fixture (GameFrontTest).
 class FrontTest : public GameTest {
 protected:
     explicit FrontTest(HarnessOptions options = {}) : GameTest(options) {}
     void SetUp() override;
+    virtual void fillStates(CgameApp& application);
     // One frame of the program; the probe state's update runs onUpdate, its
     // render onRender between the scene's begin and end.
     void frame() { harness.frame(); }

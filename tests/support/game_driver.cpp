@@ -1,6 +1,7 @@
+#include "game/frontend/gameSetup.h"
 #include "tests/support/game_driver.h"
 
-#include "game/frontend/CgameStateGaming.h"
+#include "game/frontend/states/CgameStateGaming.h"
 #include "game/frontend/CgamingUI.h"
 #include "game/frontend/menus/CgamingMenu.h"
 #include "game/frontend/menus/CselectMenu.h"
@@ -10,7 +11,7 @@
 #include "game/frontend/states/CgameStateLogo.h"
 #include "game/frontend/states/CgameStateSelectChar.h"
 #include "game/frontend/states/CgameStateTitle.h"
-#include "game/script/presentation/CdialogBox.h"
+#include "game/world/presentation/CdialogBox.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/ship/CvanshipObject.h"
 #include "platform/input_keys.h"
@@ -62,6 +63,7 @@ std::string describe(const checkpoint& c) {
 }
 
 CgameApp* GameDriver::start() {
+    setUpGame(*CgameApp::instance());
     app = harness.startApp();
     return app;
 }

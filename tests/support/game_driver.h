@@ -6,7 +6,7 @@
 // step runs whole frames of the real program (GameHarness::frame) and tells
 // whether it got where it was going within its frame limit; an observer may
 // look at the game after every frame that any step runs.
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "game/world/worldTypes.h"
 #include "tests/support/bot_player.h"
 #include "tests/support/game_harness.h"

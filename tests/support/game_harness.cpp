@@ -3,7 +3,6 @@
 #include "engine/CgxDX9.h"
 #include "engine/CosWin32.h"
 #include "engine/VorloDevice.h"
-#include "game/frontend/CgameApp.h"
 #include "tests/support/first_use.h"
 #include "tests/support/recorded_quads.h"
 #include "tests/support/scratch.h"
@@ -53,13 +52,6 @@ void GameHarness::stopDevice() {
         device->release();
         delete device;
     }
-}
-
-CgameApp* GameHarness::startApp() {
-    CgameApp* app = CgameApp::instance();
-    app->init();
-    watchGraphics();
-    return app;
 }
 
 void GameHarness::watchGraphics() {

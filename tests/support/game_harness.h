@@ -78,8 +78,10 @@ public:
     void stopDevice();
 
     // ---- the game
-    // The application's init: the engine with every driver, the state table,
-    // the pack, state 0 entered. States a test registered before are kept.
+    // The application's init: the engine with every driver, the pack, state
+    // 0 entered, with the states and hooks put in before (the game's own
+    // with setUpGame, a test's own with registerState). Defined in the
+    // application's test support.
     CgameApp* startApp();
     // One frame of the frame loop; false if the loop ended instead (the quit
     // message, F4, a quit request), and from then on.

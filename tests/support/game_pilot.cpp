@@ -1,8 +1,9 @@
+#include "game/frontend/gameSetup.h"
 #include "tests/support/game_pilot.h"
 
 #include "engine/CosWin32.h"
-#include "game/frontend/CgameApp.h"
-#include "game/frontend/CgameStateGaming.h"
+#include "game/app/CgameApp.h"
+#include "game/frontend/states/CgameStateGaming.h"
 #include "game/frontend/menus/CselectMenu.h"
 #include "game/frontend/menus/CtitleMenu.h"
 #include "game/frontend/screens/CselectUI.h"
@@ -38,6 +39,7 @@ bool PilotedStart::start() {
     input.install();
     plat::setGpuBackend(plat::GpuBackend::OpenGL);
     app = CgameApp::instance();
+    setUpGame(*app);
     app->init();
     os = CosWin32::current();
     return os && app->gx;

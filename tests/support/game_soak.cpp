@@ -1,7 +1,7 @@
 #include "tests/support/game_soak.h"
 
 #include "engine/CgxDX9.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "game/frontend/CgamingUI.h"
 #include "game/frontend/menus/CgamingMenu.h"
 #include "game/world/CgameWorld.h"
@@ -20,35 +20,6 @@
 #include <utility>
 
 namespace tbxtest {
-
-long residentKb() {
-    long size = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-namespace {
-bool pooled(const void* p) { return bulletPool.owns(p) || shotPool.owns(p) || itemPool.owns(p); }
-} // namespace
-
-int32_t reachablePooled(const CgameWorld& w) {
-    int32_t n = static_cast<int32_t>(w.shots.count() + w.enemyBullets.count() + w.items.count());
-    w.enemies.forEach([&n](const CenemyObject* e) { n += static_cast<int32_t>(e->bullets.count()); });
-    for (const worldCommand& c : w.commands) {
-        if (c.code != deleteObject)
-            continue;
-        const auto* o = reinterpret_cast<const CgameObject*>(c.arg);
-        if (pooled(o))
-            ++n;
-        else if (const auto* e = dynamic_cast<const CenemyObject*>(o))
-            n += static_cast<int32_t>(e->bullets.count());
-    }
-    return n;
-}
 
 namespace {
 

@@ -16,6 +16,8 @@
 //  - at the program's end the graphics driver logs that no texture is left.
 // Resident memory is sampled a block of frames at a time; its growth after
 // the first stage is reported.
+#include "tests/support/world_reach.h"
+
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -56,13 +58,5 @@ struct SoakReport {
 // Runs the soak on a harness that has not started the application; ends the
 // program with F4 and shuts it down.
 SoakReport runGameSoak(GameHarness& harness, const SoakOptions& options);
-
-// The pooled objects the world can reach: its lists, the bullets of its
-// enemies, and what waits in the queue for deletion (with the bullets of a
-// killed enemy that waits there). Every pooled object in use is one of them.
-int32_t reachablePooled(const CgameWorld& world);
-
-// Resident memory of this process (from /proc/self/statm), in KiB.
-long residentKb();
 
 } // namespace tbxtest

@@ -2,7 +2,7 @@
 // A state of the application that does nothing and never ends the program:
 // registered in place of a state a run leaves the gaming state for, so that
 // nothing of the front end runs after it.
-#include "game/frontend/IgameState.h"
+#include "game/app/IgameState.h"
 
 namespace tbxtest {
 

@@ -4,9 +4,9 @@
 // the stage-clear fades that stop them and the stage start that drops the
 // ones its script made; the background and banner commands with nothing to
 // act on.
-#include "game/script/presentation/Cbackground.h"
+#include "game/world/presentation/Cbackground.h"
 #include "game/script/CscriptTimeline.h"
-#include "game/script/presentation/CstageTitle.h"
+#include "game/world/presentation/CstageTitle.h"
 #include "game/world/moves/ImoveBehavior.h"
 #include "game/world/objects/Cdraw.h"
 #include "platform/profile.h"

@@ -1,6 +1,6 @@
 #include "engine/CinputDI.h"
 #include "engine/VorloDevice.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "game/world/resources/keyMap.h"
 #include "platform/input_keys.h"
 #include "platform/scripted_input.h"

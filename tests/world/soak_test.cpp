@@ -13,7 +13,7 @@
 #include "game/world/objects/objectPools.h"
 #include "platform/input_keys.h"
 #include "platform/profile.h"
-#include "tests/support/game_soak.h"
+#include "tests/support/world_reach.h"
 #include "tests/support/scratch.h"
 #include "tests/world/play_fixture.h"
 

@@ -1,6 +1,7 @@
 #include "engine/CsndAudiere.h"
 #include "engine/Isound.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
+#include "game/world/resources/resourceHooks.h"
 #include "game/world/resources/CsoundBank.h"
 #include "platform/audio.h"
 #include "tests/support/game_harness.h"
@@ -325,6 +326,7 @@ TEST_F(SoundBank, ReleaseGivesBackEverySound) {
 TEST_F(SoundBank, TheApplicationStepsTheBankFirstInEveryFrame) {
     bank->playMusic("bgm//a.wav");
     CgameApp* app = CgameApp::instance();
+    attachResources(*app); // as the game does before its init
     EXPECT_FALSE(CgameApp::updateCallback());
     EXPECT_NEAR(bank->musicVolume[0], 0.01f, 1e-6f);
     // A quit request ends the frame after the bank's step.

@@ -3,7 +3,7 @@
 // picture behind which the next stage loads, the brightening; the ship
 // through all of it; and the checkpoint that a retry puts back.
 #include "engine/Csprite.h"
-#include "game/script/presentation/CdialogBox.h"
+#include "game/world/presentation/CdialogBox.h"
 #include "game/world/ship/CvanshipObject.h"
 #include "game/world/ui/IstgMenu.h"
 #include "game/world/ui/IstgUI.h"

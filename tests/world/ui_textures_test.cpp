@@ -1,7 +1,8 @@
 // The UI texture table on the graphics driver's recording back end.
 #include "engine/CgxDX9.h"
 #include "engine/VorloDevice.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
+#include "game/world/resources/resourceHooks.h"
 #include "game/world/resources/CuiTextures.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
@@ -115,6 +116,7 @@ TEST_F(UiTextures, IndicesOutsideTheTableDoNothing) {
 TEST_F(UiTextures, ShutdownFreesTheTableBeforeTheGraphicsDriverGoes) {
     loadLikeTheLogo();
     CgameApp* app = CgameApp::instance();
+    attachResources(*app); // as the game does before its init
     app->device = device;
     tbxtest::LogCapture log;
     app->shutdown();

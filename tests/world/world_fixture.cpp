@@ -3,7 +3,7 @@
 #include "engine/CgxDX9.h"
 #include "platform/profile.h"
 #include "platform/window.h"
-#include "tests/support/idle_state.h"
+#include "tests/support/stand_in_gaming.h"
 #include "tests/support/png_file.h"
 #include "tests/support/scratch.h"
 
@@ -31,7 +31,7 @@ void WorldTest::spriteDraw(const std::string& file, const std::string& pic, int 
 }
 
 void WorldTest::SetUp() {
-    CgameApp::instance()->registerState(1, &makeIdleState);
+    setUpStage(*CgameApp::instance());
     app = harness.startApp();
     gx = harness.gx();
     ASSERT_NE(gx, nullptr);

@@ -2,7 +2,7 @@
 // The real application on the test harness (headless, recording graphics or
 // OpenGL, offline sound, scripted keys, steppable clock), entered into the
 // gaming state and run frame by frame.
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "game/world/CgameWorld.h"
 #include "platform/gpu.h"
 #include "platform/gpu_record.h"

@@ -5,7 +5,8 @@
 // pictures and its shot draws are fixtures of this test until the game's
 // own land in its content.
 #include "engine/CgxDX9.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
+#include "game/frontend/gameSetup.h"
 #include "game/script/CscriptTimeline.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/ship/CvanshipObject.h"
@@ -73,6 +74,7 @@ TEST(ShipInPlay, TheShipEntersMovesAndFiresOnTheRealWindow) {
     tbxtest::GameHarness harness({tbxtest::Graphics::OpenGl});
     fixtures();
     tbxtest::linkContent(); // the game's patterns, entry move and particles
+    setUpGame(*CgameApp::instance());
     CgameApp* app = harness.startApp();
     plat::GpuDevice* gpu = harness.gpu();
     ASSERT_NE(gpu, nullptr);

@@ -23,14 +23,14 @@
 //
 // It runs in the game's content folder (or a folder linking its entries).
 #include "engine/CosWin32.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "game/frontend/menus/CselectMenu.h"
 #include "game/frontend/menus/CtitleMenu.h"
 #include "game/frontend/screens/CselectUI.h"
 #include "game/frontend/screens/CtitleUI.h"
 #include "game/frontend/states/CgameStateSelectChar.h"
 #include "game/frontend/states/CgameStateTitle.h"
-#include "game/script/presentation/CdialogBox.h"
+#include "game/world/presentation/CdialogBox.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/ui/IstgUI.h"

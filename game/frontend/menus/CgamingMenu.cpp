@@ -4,7 +4,7 @@
 #include "game/frontend/menus/CgamingMenu.h"
 
 #include "engine/Csprite.h"
-#include "game/frontend/uiSprite.h"
+#include "game/world/ui/uiSprite.h"
 #include "game/world/ui/IstgUI.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "game/frontend/menus/CselectMenu.h"
 
 #include "engine/Csprite.h"
-#include "game/frontend/uiSprite.h"
+#include "game/world/ui/uiSprite.h"
 #include "game/world/ui/IstgUI.h"
 
 namespace {

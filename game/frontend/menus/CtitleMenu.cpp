@@ -2,7 +2,7 @@
 #include "game/frontend/menus/CtitleMenu.h"
 
 #include "engine/Csprite.h"
-#include "game/frontend/uiSprite.h"
+#include "game/world/ui/uiSprite.h"
 #include "game/world/ui/IstgUI.h"
 
 namespace {

@@ -2,10 +2,10 @@
 #include "game/frontend/screens/CselectUI.h"
 
 #include "engine/Csprite.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "game/frontend/menus/CselectMenu.h"
 #include "game/frontend/screens/CtitleUI.h"
-#include "game/frontend/uiSprite.h"
+#include "game/world/ui/uiSprite.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/resources/CsoundBank.h"
 #include "game/world/resources/CuiTextures.h"

@@ -2,9 +2,9 @@
 #include "game/frontend/screens/CtitleUI.h"
 
 #include "engine/Csprite.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "game/frontend/menus/CtitleMenu.h"
-#include "game/frontend/uiSprite.h"
+#include "game/world/ui/uiSprite.h"
 #include "game/world/resources/CsoundBank.h"
 #include "game/world/resources/CuiTextures.h"
 #include "game/world/resources/keyMap.h"

@@ -3,7 +3,7 @@
 // when it has ended (or could not be played at all) the pictures and effect
 // sounds that every later screen shares are loaded, and the logo fades out
 // to the title over 50 more frames.
-#include "game/frontend/IgameState.h"
+#include "game/app/IgameState.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 
 #include "engine/Igx.h"
 #include "engine/log.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "game/frontend/screens/CselectUI.h"
 
 bool CgameStateSelectChar::enter() {

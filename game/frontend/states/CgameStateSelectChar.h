@@ -1,7 +1,7 @@
 #pragma once
 // The ship-select state (state 2): the ship-select screen in a scene of its
 // own. Left only for the gaming state, once a ship has been confirmed.
-#include "game/frontend/IgameState.h"
+#include "game/app/IgameState.h"
 
 class IstgUI;
 

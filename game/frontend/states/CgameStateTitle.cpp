@@ -4,9 +4,9 @@
 #include "engine/Csprite.h"
 #include "engine/Igx.h"
 #include "engine/log.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "game/frontend/screens/CtitleUI.h"
-#include "game/frontend/uiSprite.h"
+#include "game/world/ui/uiSprite.h"
 #include "game/world/resources/CsoundBank.h"
 
 bool CgameStateTitle::enter() {

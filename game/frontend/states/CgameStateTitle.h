@@ -2,7 +2,7 @@
 // The title state (state 1): the title screen, faded in from black over 51
 // frames, with the title music. Entered from the logo and at the end of
 // every game; each entry builds a new screen and asks for the music again.
-#include "game/frontend/IgameState.h"
+#include "game/app/IgameState.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "engine/Isnd.h"
 #include "engine/Isound.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 
 #include <iterator>
 

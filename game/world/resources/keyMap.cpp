@@ -1,7 +1,7 @@
 #include "game/world/resources/keyMap.h"
 
 #include "engine/Iinput.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "platform/input_keys.h"
 
 const int32_t keyMap[gameActionCount] = {

@@ -5,7 +5,7 @@
 
 #include "engine/CparticleSystem.h"
 #include "engine/Csprite.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/resources/CsoundBank.h"
 #include "game/world/effects/CeffectObject.h"

@@ -6,7 +6,7 @@
 #include "engine/CparticleSystem.h"
 #include "engine/Csprite.h"
 #include "engine/CtextureCache.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 
 namespace {
 

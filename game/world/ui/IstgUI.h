@@ -1,7 +1,8 @@
 #pragma once
 // A screen: the heads-up display of the gaming state, the title screen and
 // the ship-select screen. The world holds the heads-up display through this
-// interface and sends it events; the implementations live in the front end.
+// interface and sends it events; the implementations live in the front end,
+// which hands the world the factory of its display.
 #include "game/world/ui/uiEvent.h"
 
 #include <cstdint>
@@ -28,5 +29,6 @@ public:
     }
 };
 
-// The heads-up display of the gaming state, made by the world's init.
-IstgUI* createGamingUI();
+// Makes a screen: the gaming state hands the world the one of its heads-up
+// display when gaming is entered.
+using displayFactory = IstgUI* (*)();

@@ -1,4 +1,4 @@
-// Only the application object's own header is allowed, not a name that
-// starts like it.
-#include "game/frontend/appRequest.h"
+// A world header that includes a helper of the front end: the application
+// object lives below the world, nothing of the front end does.
+#include "game/app/appRequest.h"
 #include "game/frontend/CgameAppHelpers.h"

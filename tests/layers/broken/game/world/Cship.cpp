@@ -1,4 +1,4 @@
 // A world file that includes a screen of the front end.
 #include "game/world/Cship.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "game/frontend/Chud.h"

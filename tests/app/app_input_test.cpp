@@ -1,7 +1,7 @@
 #include "engine/CinputDI.h"
 #include "engine/Ios.h"
 #include "engine/VorloDevice.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "platform/input_keys.h"
 #include "platform/scripted_input.h"
 #include "platform/timer.h"

@@ -1,6 +1,6 @@
 // The scrolling background: the background-file reader with its checks, the
 // scroll with its window of three blocks, and the drawing of the blocks.
-#include "game/script/presentation/Cbackground.h"
+#include "game/world/presentation/Cbackground.h"
 
 #include "engine/Csprite.h"
 #include "engine/CtextureCache.h"

@@ -1,11 +1,10 @@
 // The dialogue box: the line queue, the transitions of portraits and box,
 // the text rows drawn into their texture, and the drawing.
-#include "game/script/presentation/CdialogBox.h"
+#include "game/world/presentation/CdialogBox.h"
 
 #include "engine/Csprite.h"
 #include "engine/Ift.h"
-#include "game/frontend/CgameApp.h"
-#include "game/world/CgameWorld.h"
+#include "game/app/CgameApp.h"
 #include "game/world/resources/CsoundBank.h"
 #include "game/world/resources/CuiTextures.h"
 #include "game/world/resources/keyMap.h"
@@ -42,7 +41,7 @@ size_t cutAt(const char* text, size_t length, size_t max) {
 
 } // namespace
 
-CdialogBox::CdialogBox() {
+CdialogBox::CdialogBox(int32_t ship) : shipType(ship) {
     CgameApp* app = CgameApp::instance();
     gx = app->gx;
     ft = app->ft;
@@ -144,7 +143,7 @@ void CdialogBox::begin() {
 Csprite* CdialogBox::makePortrait(int32_t id, bool mirrored) const {
     if (id == shipPortrait) {
         // The ship portraits are ids 0 to 2; no other ship type has one.
-        id = CgameWorld::instance().shipType;
+        id = shipType;
         if (id < 0 || id > 2)
             return nullptr;
     }

@@ -1,10 +1,14 @@
 #pragma once
 // The application: starts the engine, owns the current game state, switches
 // states through its request queue, runs the two frame callbacks and shuts
-// everything down in order.
+// everything down in order. It is the lowest layer of the game: the world
+// reaches the drivers through it and asks it for states; it knows nothing of
+// the world or of the states it runs. The front end fills its state table
+// and gives it the two hooks of the game's shared resources (the sound
+// bank's frame and the release of what the game loaded) before init.
 #include "engine/deviceConfig.h"
-#include "game/frontend/IgameState.h"
-#include "game/frontend/appRequest.h"
+#include "game/app/IgameState.h"
+#include "game/app/appRequest.h"
 
 #include <map>
 #include <vector>
@@ -35,9 +39,16 @@ public:
     // Adds a state to the table unless the id is there already.
     void registerState(int32_t id, stateFactory factory);
 
+    // Run at the start of every frame's update, before the requests.
+    using hook = void (*)();
+    hook frameStartHook = nullptr;
+    // Run first at shutdown, while the drivers and the current state are
+    // still there.
+    hook shutdownHook = nullptr;
+
     // Back to the state of first use, for tests: the current state is left
-    // and deleted, and the state table, the request queue, the quit flag, the
-    // settings and the driver pointers are emptied. The engine device is not
+    // and deleted, and the state table, the hooks, the request queue, the
+    // quit flag, the settings and the driver pointers are emptied. The engine device is not
     // touched (shutdown releases it).
     void reset();
 

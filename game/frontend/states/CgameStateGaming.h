@@ -2,7 +2,7 @@
 // The state in which the game is played (state 3): entering it starts a new
 // game at stage 1 in the world, each frame hands update and render to the
 // world, and leaving it ends the game.
-#include "game/frontend/IgameState.h"
+#include "game/app/IgameState.h"
 
 class CgameWorld;
 

@@ -1,9 +1,8 @@
 // The stage-title banner: its tiles and pictures, its four states and its
 // drawing.
-#include "game/script/presentation/CstageTitle.h"
+#include "game/world/presentation/CstageTitle.h"
 
 #include "engine/Csprite.h"
-#include "game/world/CgameWorld.h"
 #include "game/world/resources/CuiTextures.h"
 #include "game/world/ui/IstgUI.h"
 
@@ -20,7 +19,7 @@ constexpr int32_t kShownFrames = 90;
 
 } // namespace
 
-CstageTitle::CstageTitle(int32_t n) : stage(n) {
+CstageTitle::CstageTitle(int32_t n, IstgUI* ui) : stage(n), display(ui) {
     const gxTexture basic = CuiTextures::instance()->texture(0);
     for (titleTile& t : tiles) {
         t.sprite = new Csprite(basic, 480, 64, 8, 8);
@@ -67,8 +66,8 @@ void CstageTitle::update() {
     case titleShown:
         if (++frame == kShownFrames) {
             frame = 0;
-            if (IstgUI* hud = CgameWorld::instance().hud)
-                hud->onEvent(hudStageNameShow, 0, 0, 0);
+            if (display)
+                display->onEvent(hudStageNameShow, 0, 0, 0);
             beginHide();
         }
         break;

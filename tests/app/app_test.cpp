@@ -2,7 +2,7 @@
 // shutdown, run frame by frame on a steppable clock in a headless window.
 #include "engine/VorloDevice.h"
 #include "engine/fs.h"
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
 #include "platform/scripted_events.h"
 #include "platform/timer.h"
 #include "platform/window.h"
@@ -198,4 +198,28 @@ TEST_F(App, UnknownStatesAndRequestKindsAreIgnored) {
     app->changeState(0);
     EXPECT_EQ(g_trace.back(), "0 enter");
     app->shutdown();
+}
+
+// The hooks the game gives the application: the frame hook runs first in
+// every update, before the queued requests; the shutdown hook runs first at
+// shutdown, while the pack, the state and the drivers are all still there.
+TEST_F(App, TheFrameHookRunsBeforeTheRequestsAndTheShutdownHookBeforeAnythingGoes) {
+    tbxtest::writeFile("gameRes.dat", packFormat::build({{"a.png", "png"}}));
+    app->frameStartHook = [] { g_trace.push_back("frame hook"); };
+    app->shutdownHook = [] {
+        const CgameApp* a = CgameApp::instance();
+        g_trace.push_back(std::string("shutdown hook") + (fsFind("a.png").pack == 0 ? ", pack" : "") +
+                          (a->currentState ? ", state" : "") + (a->device && a->gx ? ", drivers" : ""));
+    };
+    app->init();
+    app->requestState(0, 1);
+    EXPECT_FALSE(CgameApp::updateCallback());
+    EXPECT_EQ(traceFrom("frame hook"), (std::vector<std::string>{"frame hook", "0 leave", "1 enter", "1 update"}));
+    app->shutdown();
+    EXPECT_EQ(traceFrom("shutdown hook, pack, state, drivers"),
+              (std::vector<std::string>{"shutdown hook, pack, state, drivers", "1 leave"}));
+    // The test reset empties them with the rest.
+    app->reset();
+    EXPECT_EQ(app->frameStartHook, nullptr);
+    EXPECT_EQ(app->shutdownHook, nullptr);
 }

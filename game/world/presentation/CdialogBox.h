@@ -35,8 +35,9 @@ public:
     static constexpr int32_t keepPortrait = -1;
     static constexpr int32_t shipPortrait = -2;
 
-    // Through the application's graphics and font drivers.
-    CdialogBox();
+    // Through the application's graphics and font drivers; the ship's
+    // portrait is the one of the ship type (0 to 2; any other has none).
+    explicit CdialogBox(int32_t shipType = 0);
     ~CdialogBox();
     CdialogBox(const CdialogBox&) = delete;
     CdialogBox& operator=(const CdialogBox&) = delete;
@@ -54,6 +55,7 @@ public:
     void clearLines();
     void releaseNpcTextures();
 
+    int32_t shipType = 0;
     bool active = false; // open: updated and drawn by the world
     bool animating = false;
     int32_t frame = 0;

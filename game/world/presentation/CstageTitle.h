@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class Csprite;
+class IstgUI;
 
 enum titleState : int32_t {
     titleIdle = 0,
@@ -34,8 +35,9 @@ public:
     static constexpr int32_t tileCount = columns * rowsPerColumn;
 
     // The stage number is not used: the pictures come from the stage's
-    // title picture in the UI texture table.
-    explicit CstageTitle(int32_t stage);
+    // title picture in the UI texture table. The display (none for none) is
+    // told when to show the stage name.
+    CstageTitle(int32_t stage, IstgUI* display);
     ~CstageTitle();
     CstageTitle(const CstageTitle&) = delete;
     CstageTitle& operator=(const CstageTitle&) = delete;
@@ -52,6 +54,7 @@ public:
     titleTile& tile(int32_t c, int32_t r) { return tiles[c * rowsPerColumn + r]; }
 
     int32_t stage = 0;
+    IstgUI* display = nullptr;
     int32_t state = titleIdle;
     int32_t frame = 0;
     int32_t finished = 0;

@@ -1,4 +1,6 @@
-#include "game/frontend/CgameApp.h"
+// The application object: init, the frame callbacks, the state switch and
+// the request queue, shutdown.
+#include "game/app/CgameApp.h"
 
 #include "engine/Igx.h"
 #include "engine/Iinput.h"
@@ -6,12 +8,6 @@
 #include "engine/VorloDevice.h"
 #include "engine/fs.h"
 #include "engine/log.h"
-#include "game/frontend/CgameStateGaming.h"
-#include "game/frontend/states/CgameStateLogo.h"
-#include "game/frontend/states/CgameStateSelectChar.h"
-#include "game/frontend/states/CgameStateTitle.h"
-#include "game/world/resources/CsoundBank.h"
-#include "game/world/resources/CuiTextures.h"
 
 namespace {
 CgameApp* g_app = nullptr;
@@ -60,11 +56,6 @@ bool CgameApp::init() {
     snd = device->snd;
     ft = device->ft;
 
-    registerState(0, &createStateLogo);
-    registerState(1, &createStateTitle);
-    registerState(2, &createStateSelectChar);
-    registerState(3, &createStateGaming);
-
     fsAttachPack(0, "gameRes.dat", false);
     changeState(0);
     return true;
@@ -73,8 +64,8 @@ bool CgameApp::init() {
 bool CgameApp::run() { return os ? os->run() : false; }
 
 bool CgameApp::shutdown() {
-    CsoundBank::instance()->release();
-    CuiTextures::instance()->releaseAll();
+    if (shutdownHook)
+        shutdownHook();
     fsDetachPack(0);
     if (currentState) {
         currentState->leave();
@@ -130,6 +121,8 @@ void CgameApp::reset() {
         currentState = nullptr;
     }
     stateTable.clear();
+    frameStartHook = nullptr;
+    shutdownHook = nullptr;
     std::vector<appRequest>().swap(requests);
     quit = false;
     device = nullptr;
@@ -147,7 +140,8 @@ bool CgameApp::updateCallback() {
     CgameApp* app = g_app;
     if (!app)
         return false;
-    CsoundBank::instance()->frameUpdate();
+    if (app->frameStartHook)
+        app->frameStartHook();
     app->processRequests();
     if (app->input) {
         app->input->update();

@@ -1,6 +1,7 @@
-#include "game/frontend/CgameStateGaming.h"
+#include "game/frontend/states/CgameStateGaming.h"
 
-#include "game/frontend/CgameApp.h"
+#include "game/app/CgameApp.h"
+#include "game/frontend/CgamingUI.h"
 #include "game/world/CgameWorld.h"
 
 bool CgameStateGaming::enter() {
@@ -9,7 +10,7 @@ bool CgameStateGaming::enter() {
     os = app->os;
     input = app->input;
     world = &CgameWorld::instance();
-    world->init();
+    world->init(&createGamingUI);
     world->loadStage(1, true);
     world->saveCheckpoint();
     return true;

@@ -1,5 +1,5 @@
-// Sprites of the basic UI picture and the event-word packing of the front end.
-#include "game/frontend/uiSprite.h"
+// Sprites of the basic UI picture, and the event-word packing of the screens.
+#include "game/world/ui/uiSprite.h"
 
 #include "engine/Csprite.h"
 #include "game/world/resources/CuiTextures.h"
