@@ -3,7 +3,9 @@
 // the selected one. It opens and closes with a 21-step transition, moves its
 // selection with Up and Down (wrapping), and tells its listener screen what
 // happens to it. The world draws the heads-up display's two menus and opens
-// the continue menu at game over; the menus themselves live in the front end.
+// the continue menu at game over. The shared behaviour is here, beside the
+// world's interfaces (IstgMenu.cpp); the menus themselves live in the front
+// end.
 #include <cstdint>
 
 class Csprite;

@@ -1,9 +1,9 @@
 #pragma once
 // Small helpers the world and the front end's menus, screens and states
-// share: sprites cut from the
-// basic UI picture (slot 0 of the UI texture table), the three 8 by 8
-// swatches scaled into panels, bands and bars, the alpha a sprite shows, and
-// the f32 progress a menu passes to its screen in an event's word.
+// share: sprites cut from the basic UI picture (slot 0 of the UI texture
+// table), the three 8 by 8 swatches scaled into panels, bands and bars, the
+// alpha a sprite shows, and the f32 progress a menu passes to its screen in
+// an event's word.
 #include <cstdint>
 
 class Csprite;
