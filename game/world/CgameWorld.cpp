@@ -100,25 +100,25 @@ void CgameWorld::init() {
     itemFactories.emplace(itemBomb, &createItemBomb);
     itemFactories.emplace(itemLife, &createItemLife);
 
-    lives = 4;
-    score = 0;
-    combo = 0;
-    comboTimer = 0;
+    play.lives = livesPerGame;
+    play.score = 0;
+    play.combo = 0;
+    play.comboTimer = 0;
 
     hud = hudFactory ? hudFactory() : nullptr;
     dialogBox = new CdialogBox();
 
     fadeOverlay = uiSprite(480, 64, 8, 8, 4.0f, 4.0f, 100.0f, 75.0f, 0, -0.1f);
-    clearing = false;
-    clearFadeIn = true;
-    clearCountdown = 0;
-    betweenCountdown = 0;
+    play.clearing = false;
+    play.clearFadeIn = true;
+    play.clearCountdown = 0;
+    play.betweenCountdown = 0;
 
     fieldOverlay = uiSprite(488, 64, 8, 8, 4.0f, 4.0f, 56.0f, 75.0f, 0, 0.0f);
     bossBarFill = uiSprite(1, 495, 420, 8, 0.0f, 0.0f, 1.0f, 1.0f, 255, 0.0f);
     bossBarFrame = uiSprite(1, 503, 420, 8, 0.0f, 0.0f, 1.0f, 1.0f, 255, 0.0f);
     boss = nullptr;
-    continues = 3;
+    play.continues = 3;
 
     particleSprite = new Csprite(CtextureCache::instance()->getTexture("particles.png"), 0, 96, 32, 32);
     particleSprite->hotX = 16.0f;
@@ -134,16 +134,16 @@ void CgameWorld::init() {
 void CgameWorld::loadStage(int32_t n, bool newGame) {
     runStageScript(n);
 
-    stage = n;
+    play.stage = n;
     frame = 0;
-    tick = 0;
-    shakeCount = 0;
-    shakeX = 0;
-    respawnCountdown = 0;
+    play.tick = 0;
+    play.shakeCount = 0;
+    play.shakeX = 0;
+    play.respawnCountdown = 0;
     // A stage started again (a retry) is not cleared by a countdown that
     // ran when it was left.
     if (newGame)
-        clearCountdown = 0;
+        play.clearCountdown = 0;
 
     if (newGame || !ship) {
         // A stage that follows one whose ship was lost in its last frames
@@ -152,18 +152,18 @@ void CgameWorld::loadStage(int32_t n, bool newGame) {
             deleteAndClear(ship);
         ship = createShip(shipType);
         if (newGame)
-            score = 0;
+            play.score = 0;
     } else {
         ship->reset();
     }
 
     repeatFires.clear();
 
-    combo = 0;
-    comboTimer = 0;
-    held = false;
-    stopped = false;
-    fadeOverlayShown = false;
+    play.combo = 0;
+    play.comboTimer = 0;
+    play.held = false;
+    play.stopped = false;
+    play.fadeOverlayShown = false;
 
     CuiTextures::instance()->loadStage(n);
     delete stageTitle;
@@ -267,26 +267,10 @@ void CgameWorld::reset() {
     hudFactory = &createGamingUI;
 
     gx = nullptr;
-    stopped = false;
-    fadeOverlayShown = false;
-    stage = 0;
+    play = {};
+    // Outside the group: the chosen ship's type and the frame count.
     shipType = 0;
-    lives = 0;
-    respawnCountdown = 0;
     frame = 0;
-    tick = 0;
-    shakeX = 0;
-    shakeCount = 0;
-    held = false;
-    continues = 0;
-    score = 0;
-    combo = 0;
-    comboTimer = 0;
-    clearing = false;
-    clearFadeIn = true;
-    clearCountdown = 0;
-    betweenCountdown = 0;
-    savedCheckpoint = checkpoint{};
 }
 
 CvanshipObject* CgameWorld::createShip(int32_t type) {

@@ -163,8 +163,8 @@ bool CgameWorld::meets(CgameObject* a, CgameObject* b) {
 }
 
 void CgameWorld::addScore(int64_t points) {
-    const int64_t s = static_cast<int64_t>(score) + points;
-    score = s > INT32_MAX ? INT32_MAX : (s < INT32_MIN ? INT32_MIN : static_cast<int32_t>(s));
+    const int64_t s = static_cast<int64_t>(play.score) + points;
+    play.score = s > INT32_MAX ? INT32_MAX : (s < INT32_MIN ? INT32_MIN : static_cast<int32_t>(s));
 }
 
 void CgameWorld::updateEnemyBullets() {
@@ -258,8 +258,8 @@ void CgameWorld::updateItems() {
 }
 
 void CgameWorld::updateCombo() {
-    if (comboTimer != 0 && --comboTimer == 0)
-        combo = 0;
+    if (play.comboTimer != 0 && --play.comboTimer == 0)
+        play.combo = 0;
 }
 
 void CgameWorld::damageAllEnemies(int32_t damage) {

@@ -70,49 +70,49 @@ TEST_F(Enemies, AHitScoresTenAndTintsByTheHitPointsLeftAndTheKillScoresWithTheCo
     };
     for (const Case c : {Case{10, 6}, Case{1, 9}, Case{28, 0}, Case{29, 0}}) {
         CenemyObject* e = enemy(1, 100, 100, 30);
-        world->score = 0;
-        world->comboTimer = 3;
+        world->play.score = 0;
+        world->play.comboTimer = 3;
         EXPECT_FALSE(e->hit(c.damage)) << c.damage;
         EXPECT_EQ(e->hp, 30 - c.damage);
-        EXPECT_EQ(world->score, 10);
-        EXPECT_EQ(world->comboTimer, 50);
-        EXPECT_EQ(world->combo, 0);
+        EXPECT_EQ(world->play.score, 10);
+        EXPECT_EQ(world->play.comboTimer, 50);
+        EXPECT_EQ(world->play.combo, 0);
         EXPECT_EQ(e->drawInstance->getTintLevel(), c.tint) << c.damage;
         world->removeEnemy(e);
     }
 
     CenemyObject* e = enemy(2, 100, 100, 30);
-    world->score = 1000;
-    world->combo = 0;
+    world->play.score = 1000;
+    world->play.combo = 0;
     e->hit(10);
     EXPECT_TRUE(e->hit(20));
     EXPECT_EQ(e->hp, 0);
-    EXPECT_EQ(world->score, 1000 + 10 + 200); // at combo 0 exactly the kill score
-    EXPECT_EQ(world->combo, 1);
-    EXPECT_EQ(world->comboTimer, 50);
+    EXPECT_EQ(world->play.score, 1000 + 10 + 200); // at combo 0 exactly the kill score
+    EXPECT_EQ(world->play.combo, 1);
+    EXPECT_EQ(world->play.comboTimer, 50);
     EXPECT_TRUE(e->killed);
     EXPECT_FALSE(world->enemies.contains(e));
     EXPECT_EQ(world->findEnemy(2), nullptr);
     EXPECT_EQ(deletesQueuedFor(*world, e), 1u);
     EXPECT_FALSE(e->hit(5)) << "a killed enemy takes no further hit";
-    EXPECT_EQ(world->score, 1210);
+    EXPECT_EQ(world->play.score, 1210);
 
     // The next kill within the combo adds the bonus of the kills before it.
     CenemyObject* next = enemy(3, 100, 100, 5);
     world->setEnemyScore(3, 700);
     EXPECT_TRUE(next->hit(50));
     EXPECT_EQ(next->hp, -45);
-    EXPECT_EQ(world->score, 1210 + 100 + 700);
-    EXPECT_EQ(world->combo, 2);
+    EXPECT_EQ(world->play.score, 1210 + 100 + 700);
+    EXPECT_EQ(world->play.combo, 2);
 }
 
 TEST_F(Enemies, ScoresStayWithinTheRangeOfTheScore) {
     CenemyObject* e = enemy(1, 100, 100, 1);
     world->setEnemyScore(1, INT32_MAX);
-    world->combo = 5;
-    world->score = 100;
+    world->play.combo = 5;
+    world->play.score = 100;
     e->hit(INT32_MAX);
-    EXPECT_EQ(world->score, INT32_MAX);
+    EXPECT_EQ(world->play.score, INT32_MAX);
     CenemyObject* low = enemy(2, 100, 100, INT32_MIN + 1);
     low->hit(INT32_MAX); // the hit points do not wrap round
     EXPECT_EQ(low->hp, INT32_MIN);
@@ -163,7 +163,7 @@ TEST_F(Enemies, AStageClearDieEventPostsTheClearAndExplodesTheBoss) {
     ASSERT_FALSE(world->commands.empty());
     EXPECT_EQ(world->commands.back().code, stageClear);
     frame();
-    EXPECT_EQ(world->clearCountdown, 119); // set by the command, lowered by the frame's countdown
+    EXPECT_EQ(world->play.clearCountdown, 119); // set by the command, lowered by the frame's countdown
 }
 
 TEST_F(Enemies, ADropLargerThanThePoolStopsWhereThePoolRunsOut) {
@@ -242,7 +242,7 @@ TEST_F(Enemies, CarryTheirBulletsByTheirOwnMovement) {
 
 TEST_F(Enemies, BulletsOfOneEnemyHitTheShipOnceAFrameThoseOfTwoEnemiesTwice) {
     RecordingShip* ship = recordingShip();
-    ship->invincible = 1000; // hits are counted, none costs the ship
+    ship->flight.invincible = 1000; // hits are counted, none costs the ship
     CenemyObject* a = enemy(1, 224, 400, 10);
     CbulletObject* a1 = attach(a, 0, 160); // on the ship
     CbulletObject* a2 = attach(a, 1, 160); // on the ship too
@@ -256,7 +256,7 @@ TEST_F(Enemies, BulletsOfOneEnemyHitTheShipOnceAFrameThoseOfTwoEnemiesTwice) {
     EXPECT_FALSE(a->bullets.contains(a2));
 
     ship = placeShip(224.0, 560.0);
-    ship->invincible = 1000;
+    ship->flight.invincible = 1000;
     CenemyObject* b = enemy(2, 300, 300, 10);
     attach(a, 0, 160);
     attach(b, -76, 260);
@@ -287,7 +287,7 @@ TEST_F(Enemies, ABulletThatVanishedInItsUpdateIsTestedButNeitherCulledNorDeleted
     // One that vanishes on the ship still hits it, once, and is queued once;
     // the bullet after it is visited but not tested.
     RecordingShip* ship = recordingShip();
-    ship->invincible = 1000;
+    ship->flight.invincible = 1000;
     VanishingBullet* onShip = new VanishingBullet(224.0, 560.0, 0.0);
     onShip->setOwnerEnemy(e);
     e->addBullet(onShip);

@@ -129,11 +129,11 @@ TEST_F(Fire, NoRepeatIsFiredAndNoTimerRunsWhileTheStageClearFades) {
     frame();
     ASSERT_EQ(world->repeatFires.size(), 1u);
     EXPECT_EQ(world->repeatFires[0].timer, 1);
-    world->clearing = true;
+    world->play.clearing = true;
     frames(10);
     EXPECT_EQ(world->repeatFires[0].timer, 1);
     EXPECT_TRUE(world->enemyBullets.empty());
-    world->clearing = false;
+    world->play.clearing = false;
     frames(3);
     EXPECT_EQ(world->enemyBullets.count(), 1u);
 }

@@ -25,11 +25,11 @@ int32_t RecordingHud::onEvent(int32_t event, uintptr_t a, int32_t, int32_t) {
     return 1;
 }
 
-RecordingShip::RecordingShip() { invincible = 0; }
+RecordingShip::RecordingShip() { flight.invincible = 0; }
 
 void RecordingShip::hit() {
     ++hits;
-    if (invincible > 0)
+    if (flight.invincible > 0)
         return;
     CgameWorld& w = CgameWorld::instance();
     w.addScore(1);

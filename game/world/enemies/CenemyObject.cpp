@@ -164,17 +164,17 @@ bool CenemyObject::hit(int32_t damage) {
     hp = clampToInt32(static_cast<int64_t>(hp) - damage);
     if (hp > 0) {
         world.addScore(kHitScore);
-        world.comboTimer = kComboFrames;
+        world.play.comboTimer = kComboFrames;
         if (drawInstance)
             drawInstance->setTintLevel(tintFor(hp, maxHp));
         return false;
     }
     CsoundBank::instance()->playEnemyExplode();
     // The combo bonus counts the kills before this one.
-    world.addScore(static_cast<int64_t>(world.combo) * 100 + score);
-    if (world.combo < INT32_MAX)
-        ++world.combo;
-    world.comboTimer = kComboFrames;
+    world.addScore(static_cast<int64_t>(world.play.combo) * 100 + score);
+    if (world.play.combo < INT32_MAX)
+        ++world.play.combo;
+    world.play.comboTimer = kComboFrames;
     world.removeEnemy(this);
     killed = true;
     runDieEvents();

@@ -46,8 +46,8 @@ public:
     void update() override;
     void draw() override;
     void setMoveBehavior(ImoveBehavior* behavior) override;
-    void resumeMove() override { moveStopped = false; }
-    void stopMove() override { moveStopped = true; }
+    void resumeMove() override { flight.moveStopped = false; }
+    void stopMove() override { flight.moveStopped = true; }
     const CcdShape* getCollision() override { return &hitShape; }
 
     // A new stage or a new ship: position below the field, 120 invincible
@@ -62,11 +62,11 @@ public:
     // Starts a burst of the selected weapon, or queues one while a burst runs.
     virtual void fire();
     virtual void bomb() = 0;
-    virtual void releaseCharge() { charged = false; }
+    virtual void releaseCharge() { flight.charged = false; }
     virtual void switchWeapon();
     // The rest of the running burst, on the world's frame counter.
     virtual void updateBurst();
-    virtual void setInvincible(int32_t frames) { invincible = frames; }
+    virtual void setInvincible(int32_t frames) { flight.invincible = frames; }
     // Touched an enemy's body: stopped for 30 frames.
     virtual void stop();
 
@@ -77,31 +77,36 @@ public:
     Csprite* stopMarker = nullptr;        // owned
     gxTexture shipTexture = 0;            // loaded by this ship, freed by it
     ImoveBehavior* moveBehavior = nullptr; // owned
-    bool moveStopped = false;
     CcdShape hitShape;
     int32_t lives = 0;
-    int32_t invincible = 0;
     float shipSpeed = 0.0f;
     float step = 0.0f;
     int32_t stopped = 0;
-    bool slow = false;
     int32_t bombs = 3;
-    int32_t charge = 0;
-    bool charged = false;
     int32_t weapon = 0;
     int32_t powerPoints[weaponCount] = {0, 0, 0};
     int32_t powerLevel[weaponCount] = {0, 0, 0};
     int32_t damageTable[weaponCount][maxPowerLevel + 1] = {};
 
-    // Burst state.
-    bool burstRunning = false;
-    bool burstQueued = false;
-    int32_t lastBurstFrame = 0;
-    int32_t weapon0Count = 0;
-    int32_t weapon0Interval = 8;
-    int32_t weapon1Interval = 8;
-    int32_t weapon2Count = 0;
-    int32_t weapon2Interval = 4;
+    // What a reset puts back (then entryInvincibility frames of
+    // invincibility): the lives, bombs, weapon and power stay.
+    struct flightState {
+        bool moveStopped = false;
+        int32_t invincible = 0;
+        bool slow = false;
+        int32_t charge = 0;
+        bool charged = false;
+        // The burst.
+        bool burstRunning = false;
+        bool burstQueued = false;
+        int32_t lastBurstFrame = 0;
+        int32_t weapon0Count = 0;
+        int32_t weapon0Interval = 8;
+        int32_t weapon1Interval = 8;
+        int32_t weapon2Count = 0;
+        int32_t weapon2Interval = 4;
+    };
+    flightState flight;
     CrandomOrder clipOrder;
 
 protected:

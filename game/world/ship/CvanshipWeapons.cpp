@@ -42,63 +42,63 @@ void CvanshipObject::fireShot(int32_t clip, bool noHit) {
 }
 
 void CvanshipObject::fire() {
-    if (burstRunning) {
-        burstQueued = true;
+    if (flight.burstRunning) {
+        flight.burstQueued = true;
         return;
     }
     if (fireParticles)
         fireParticles->fire();
     CsoundBank::instance()->playShot();
-    burstRunning = true;
+    flight.burstRunning = true;
     const int32_t now = CgameWorld::instance().frame;
     switch (weapon) {
     case 0:
-        weapon0Count = 1;
-        lastBurstFrame = now;
+        flight.weapon0Count = 1;
+        flight.lastBurstFrame = now;
         // A scrambled 1, 2, 3 (then 0): the clips 0, 1 and 2 once each.
         clipOrder.init(4);
         fireShot(clipOrder.next(false) - 1, true);
         break;
     case 1:
-        lastBurstFrame = now;
+        flight.lastBurstFrame = now;
         fireShot(0, true);
         break;
     default:
-        weapon2Count = 1;
-        lastBurstFrame = now;
+        flight.weapon2Count = 1;
+        flight.lastBurstFrame = now;
         fireShot(0, false);
         break;
     }
 }
 
 void CvanshipObject::updateBurst() {
-    if (!burstRunning)
+    if (!flight.burstRunning)
         return;
     const int32_t now = CgameWorld::instance().frame;
     switch (weapon) {
     case 0:
-        if (now - lastBurstFrame < weapon0Interval)
+        if (now - flight.lastBurstFrame < flight.weapon0Interval)
             return;
-        lastBurstFrame = now;
-        if (++weapon0Count == 4) {
-            weapon0Count = 0;
+        flight.lastBurstFrame = now;
+        if (++flight.weapon0Count == 4) {
+            flight.weapon0Count = 0;
             endBurst();
             return;
         }
         fireShot(clipOrder.next(false) - 1, false);
         break;
     case 1:
-        if (now - lastBurstFrame < weapon1Interval)
+        if (now - flight.lastBurstFrame < flight.weapon1Interval)
             return;
-        lastBurstFrame = now;
+        flight.lastBurstFrame = now;
         endBurst();
         return;
     default:
-        if (now - lastBurstFrame < weapon2Interval)
+        if (now - flight.lastBurstFrame < flight.weapon2Interval)
             return;
-        lastBurstFrame = now;
-        if (++weapon2Count == 6) {
-            weapon2Count = 0;
+        flight.lastBurstFrame = now;
+        if (++flight.weapon2Count == 6) {
+            flight.weapon2Count = 0;
             endBurst();
             return;
         }
@@ -111,18 +111,18 @@ void CvanshipObject::updateBurst() {
 }
 
 void CvanshipObject::endBurst() {
-    burstRunning = false;
-    if (burstQueued)
+    flight.burstRunning = false;
+    if (flight.burstQueued)
         fire(); // the queued press starts the next burst in this frame
-    burstQueued = false;
+    flight.burstQueued = false;
 }
 
 void CvanshipObject::switchWeapon() {
     weapon = weapon >= weaponCount - 1 ? 0 : weapon + 1;
-    burstRunning = false;
-    burstQueued = false;
-    weapon0Count = 0;
-    weapon2Count = 0;
+    flight.burstRunning = false;
+    flight.burstQueued = false;
+    flight.weapon0Count = 0;
+    flight.weapon2Count = 0;
     CsoundBank::instance()->playMenuChange();
     sendToHud(hudWeapon, weapon);
 }
@@ -152,7 +152,7 @@ void CvanshipObject::bombScreen() {
         return;
     --bombs;
     sendToHud(hudBombs, bombs);
-    invincible = entryInvincibility;
+    flight.invincible = entryInvincibility;
     CgameWorld& world = CgameWorld::instance();
     world.postCommand(shakeScreen, 0);
     // Fixed points of the field (those right of 448 lie outside it).
