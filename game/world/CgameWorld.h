@@ -20,6 +20,7 @@
 #include "engine/Igx.h"
 #include "game/script/CluaState.h"
 #include "game/script/CscriptTimeline.h"
+#include "game/world/enemies/enemyGrid.h"
 #include "game/world/moves/moveFactories.h"
 #include "game/world/objects/CobjectList.h"
 #include "game/world/ui/IstgUI.h"
@@ -230,6 +231,9 @@ public:
     int32_t frame = 0;
     CluaState lua;
     CscriptTimeline timeline;
+    // The script file of the stage last loaded, where a failure without a
+    // position of its own is reported.
+    char scriptPath[64] = "";
     Cbackground* background = nullptr;
     CdialogBox* dialogBox = nullptr;
     std::vector<worldCommand> commands;
@@ -257,6 +261,8 @@ public:
     std::unordered_map<int32_t, ImoveBehavior*> moveIndex;
     // The enemies in the list by id, each id's in list order.
     std::unordered_map<int32_t, std::vector<CenemyObject*>> enemyIndex;
+    // The shot pass's enemies by cell, built again at every pass.
+    enemyGrid shotGrid;
 
     // A screen shake's length in frames, and its offsets, one a frame.
     static constexpr int32_t shakeFrames = 54;
