@@ -19,6 +19,7 @@
 #include "game/world/moves/ImoveBehavior.h"
 #include "game/world/moves/moveFactories.h"
 #include "game/world/objects/Cdraw.h"
+#include "game/world/objects/deleteAndClear.h"
 #include "game/world/ship/CvanshipObject.h"
 #include "game/world/ui/IstgUI.h"
 
@@ -28,12 +29,6 @@ namespace {
 
 // Room for every object the pools can give, so steady play never grows a list.
 constexpr size_t kListRoom = 4096;
-
-template <class T>
-void deleteAndClear(T*& p) {
-    delete p;
-    p = nullptr;
-}
 
 Csprite* uiSprite(int32_t x, int32_t y, int32_t w, int32_t h, float hotX, float hotY, float hs, float vs,
                   int32_t alpha, float z) {

@@ -68,7 +68,7 @@ void CgameWorld::updateEnemyBullets() {
         b->update();
         if (!shipHit && ship && b->mayReach(reach) && meets(b, ship)) {
             // Removed even when the ship is invincible and the hit does nothing.
-            ship->hit();
+            ship->hit(*this);
             shipHit = true;
             removeEnemyBullet(b);
             return;
@@ -107,7 +107,7 @@ void CgameWorld::updateShots() {
         const int32_t hit = shotGrid.firstHit(s, enemies);
         if (hit >= 0) {
             CenemyObject* e = enemies.at(static_cast<size_t>(hit));
-            e->hit(s->damage);
+            e->hit(*this, s->damage);
             // The spark: the y offset is drawn first, then the x offset.
             const int32_t dy = randomInt(-12, 0);
             const int32_t dx = randomInt(-12, 12);
@@ -139,7 +139,7 @@ void CgameWorld::updateItems() {
         // Collected before it moves in its frame; an item without a shape
         // (no kind, or no draw) is never collected.
         if (ship && meets(it, ship)) {
-            it->collect();
+            it->collect(*this);
             removeItem(it);
         }
         it->update(); // a collected item too: it lives on out of the list
@@ -159,7 +159,7 @@ void CgameWorld::damageAllEnemies(int32_t damage) {
     // A killed enemy leaves a hole: the walk goes on with the one after it.
     for (size_t i = 0; i < enemies.slots(); ++i)
         if (CenemyObject* e = enemies.at(i))
-            e->hit(damage);
+            e->hit(*this, damage);
 }
 
 void CgameWorld::bulletsToItems() {

@@ -111,7 +111,7 @@ protected:
             observe(r);
             if (killBoss && world->boss && world->play.tick >= kBossTick + 400 && !world->boss->killed) {
                 const int32_t before = world->play.score;
-                world->boss->hit(world->boss->hp);
+                world->boss->hit(*world, world->boss->hp);
                 r.bossKilled = world->boss->killed;
                 r.killScore = world->play.score - before;
                 struck = true;

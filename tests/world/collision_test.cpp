@@ -392,7 +392,7 @@ TEST_F(Collisions, TheShotGridHitsWhatTryingEveryEnemyWouldHit) {
 TEST_F(Collisions, APowerItemAtFourHundredPointsScoresTwentyTimesItsPoints) {
     delete world->ship;
     world->ship = world->createShip(0);
-    world->ship->addPower(10);
+    world->ship->addPower(*world, 10);
     if (world->ship->powerPoints[world->ship->weapon] == 0)
         GTEST_SKIP() << "the ship does not count power";
     world->ship->x = 224.0;

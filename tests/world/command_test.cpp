@@ -265,7 +265,7 @@ TEST_F(Commands, DeletionsStillQueuedWhenPlayEndsAreRun) {
     CenemyObject* e = enemy(1, 200, 200, 5);
     attach(e, 0, 10);
     attach(e, 10, 10);
-    e->hit(5); // queued; its bullets become items when it goes
+    e->hit(*world, 5); // queued; its bullets become items when it goes
     CshotObject* shot = straight(10.0, 10.0, shotDraw);
     world->addShot(shot);
     world->removeShot(shot);
@@ -283,7 +283,7 @@ TEST_F(Commands, DeletionsStillQueuedWhenPlayEndsAreRun) {
 TEST_F(Commands, DeletionsStillQueuedWhenTheProgramEndsInAStageAreRun) {
     CenemyObject* e = enemy(1, 200, 200, 5);
     attach(e, 0, 10);
-    e->hit(5);
+    e->hit(*world, 5);
     harness.press(plat::DIK_F4);
     EXPECT_FALSE(harness.frame());
     app->shutdown();
@@ -301,10 +301,10 @@ TEST_F(Commands, TheShipsOwnHitsAtTwoLivesGiveALostShipThenGameOver) {
     world->ship->x = 224.0;
     world->ship->y = 560.0;
     world->ship->setInvincible(0);
-    world->ship->hit();
+    world->ship->hit(*world);
     if (queued().empty())
         GTEST_SKIP() << "the ship does not take hits";
-    world->ship->hit();
+    world->ship->hit(*world);
     EXPECT_EQ(queued(), (std::vector<int32_t>{shipDestroyed, gameOver}));
     frame();
     EXPECT_EQ(world->play.lives, 0);

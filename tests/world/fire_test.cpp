@@ -108,7 +108,7 @@ TEST_F(Fire, ARepeatWhoseEnemyIsGoneEndsAndFireAtNoEnemyDoesNothing) {
     world->enemyFire(1, waitPattern, 1.0f, bulletDraw, 0, 0, 0, 0);
     frames(3);
     EXPECT_EQ(world->enemyBullets.count(), 3u);
-    e->hit(100);
+    e->hit(*world, 100);
     frame();
     EXPECT_TRUE(world->repeatFires.empty());
     EXPECT_EQ(world->enemyBullets.count(), 3u);

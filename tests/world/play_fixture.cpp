@@ -27,11 +27,10 @@ int32_t RecordingHud::onEvent(int32_t event, uintptr_t a, int32_t, int32_t) {
 
 RecordingShip::RecordingShip() { flight.invincible = 0; }
 
-void RecordingShip::hit() {
+void RecordingShip::hit(CgameWorld& w) {
     ++hits;
     if (flight.invincible > 0)
         return;
-    CgameWorld& w = CgameWorld::instance();
     w.addScore(1);
     --lives;
     w.postCommand(lives == 0 ? gameOver : shipDestroyed, 0);

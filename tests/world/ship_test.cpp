@@ -233,7 +233,7 @@ TEST_F(Ship, AHitCostsALifeUnlessInvincibleAndTwoHitsInAFrameCostTwo) {
         ship()->flight.invincible = c.invincible;
         const int32_t score = world->play.score;
         const size_t sparks = effectsOf(20);
-        ship()->hit();
+        ship()->hit(*world);
         EXPECT_EQ(ship()->lives, c.livesAfter);
         if (c.command < 0) {
             EXPECT_TRUE(world->commands.empty());
@@ -251,8 +251,8 @@ TEST_F(Ship, AHitCostsALifeUnlessInvincibleAndTwoHitsInAFrameCostTwo) {
     world->commands.clear();
     ship()->lives = 2;
     ship()->flight.invincible = 0;
-    ship()->hit();
-    ship()->hit();
+    ship()->hit(*world);
+    ship()->hit(*world);
     EXPECT_EQ(ship()->lives, 0);
     ASSERT_EQ(world->commands.size(), 2u);
     EXPECT_EQ(world->commands[0].code, shipDestroyed);
@@ -324,7 +324,7 @@ TEST_F(Ship, LivesAndBombsArePickedUpToFiveThenScore) {
     ship()->y = 200.0;
     ship()->lives = 4;
     world->play.score = 0;
-    ship()->addLife();
+    ship()->addLife(*world);
     EXPECT_EQ(ship()->lives, 5);
     EXPECT_EQ(world->play.lives, 5);
     EXPECT_TRUE(hudGot(hudLives, 5));
@@ -334,16 +334,16 @@ TEST_F(Ship, LivesAndBombsArePickedUpToFiveThenScore) {
         EXPECT_DOUBLE_EQ(e->y, 164.0);
         EXPECT_EQ(e->lifetime, 90);
     });
-    ship()->addLife();
+    ship()->addLife(*world);
     EXPECT_EQ(ship()->lives, 5);
     EXPECT_EQ(world->play.score, 5000);
 
     ship()->bombs = 4;
-    ship()->addBomb();
+    ship()->addBomb(*world);
     EXPECT_EQ(ship()->bombs, 5);
     EXPECT_TRUE(hudGot(hudBombs, 5));
     EXPECT_EQ(effectsOf(14), 2u);
-    ship()->addBomb();
+    ship()->addBomb(*world);
     EXPECT_EQ(ship()->bombs, 5);
     EXPECT_EQ(world->play.score, 10000);
 }
@@ -432,20 +432,20 @@ TEST_F(Ship, EveryScoreTheShipAddsStopsAtTheLargestScore) {
     enterAs(0);
     struct Case {
         const char* what;
-        void (*give)(CvanshipObject*);
+        void (*give)(CgameWorld&, CvanshipObject*);
     };
     const Case cases[] = {
-        {"a hit", [](CvanshipObject* s) { s->flight.invincible = 0; s->lives = 3; s->hit(); }},
-        {"a life at five lives", [](CvanshipObject* s) { s->lives = 5; s->addLife(); }},
-        {"a bomb at five bombs", [](CvanshipObject* s) { s->bombs = 5; s->addBomb(); }},
-        {"power at four hundred points", [](CvanshipObject* s) {
+        {"a hit", [](CgameWorld& w, CvanshipObject* s) { s->flight.invincible = 0; s->lives = 3; s->hit(w); }},
+        {"a life at five lives", [](CgameWorld& w, CvanshipObject* s) { s->lives = 5; s->addLife(w); }},
+        {"a bomb at five bombs", [](CgameWorld& w, CvanshipObject* s) { s->bombs = 5; s->addBomb(w); }},
+        {"power at four hundred points", [](CgameWorld& w, CvanshipObject* s) {
              s->powerPoints[s->weapon] = 400;
-             s->addPower(100);
+             s->addPower(w, 100);
          }},
     };
     for (const Case& c : cases) {
         world->play.score = INT32_MAX - 1;
-        c.give(ship());
+        c.give(*world, ship());
         EXPECT_EQ(world->play.score, INT32_MAX) << c.what;
     }
     world->commands.clear();

@@ -65,7 +65,7 @@ public:
             w.bulletsToItems();
         }
     }
-    void addBomb() override { bombs = std::min(bombs + 1, 5); }
+    void addBomb(CgameWorld&) override { bombs = std::min(bombs + 1, 5); }
 };
 
 // An enemy the driver is steering through its moves.

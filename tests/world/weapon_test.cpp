@@ -204,10 +204,10 @@ TEST_F(Weapons, PowerRaisesTheSelectedWeaponsLevelAndThenScores) {
     enterAs(0);
     ship()->x = 100.0;
     ship()->y = 300.0;
-    ship()->addPower(90);
+    ship()->addPower(*world, 90);
     EXPECT_EQ(ship()->powerLevel[0], 0);
     EXPECT_EQ(effectsOf(12), 0u);
-    ship()->addPower(10);
+    ship()->addPower(*world, 10);
     EXPECT_EQ(ship()->powerLevel[0], 1);
     ASSERT_EQ(effectsOf(12), 1u);
     world->effects.forEach([](CeffectObject* e) {
@@ -218,15 +218,15 @@ TEST_F(Weapons, PowerRaisesTheSelectedWeaponsLevelAndThenScores) {
     ship()->weapon = 1;
     ship()->powerPoints[1] = 390;
     ship()->powerLevel[1] = 3;
-    ship()->addPower(100);
+    ship()->addPower(*world, 100);
     EXPECT_EQ(ship()->powerPoints[1], 490);
     EXPECT_EQ(ship()->powerLevel[1], 3);
     EXPECT_EQ(effectsOf(12), 1u); // no new effect
     const int32_t score = world->play.score;
-    ship()->addPower(10);
+    ship()->addPower(*world, 10);
     EXPECT_EQ(world->play.score, score + 200);
     EXPECT_EQ(ship()->powerPoints[1], 490);
-    ship()->addPower(100);
+    ship()->addPower(*world, 100);
     EXPECT_EQ(world->play.score, score + 2200);
     EXPECT_EQ(ship()->powerPoints[0], 100); // the other weapons keep theirs
     EXPECT_EQ(ship()->powerPoints[2], 0);
@@ -302,7 +302,7 @@ TEST_F(Weapons, FireAtFullRateForTenMinutesLeavesThePoolsWhereTheyStarted) {
         if (f % 3000 == 2999)
             harness.press(plat::DIK_C);
         if (f % 1000 == 500)
-            ship()->addPower(100);
+            ship()->addPower(*world, 100);
         ship()->x = 60.0 + (f % 330);
         ship()->y = 450.0;
         frame();

@@ -11,18 +11,13 @@
 #include "game/world/effects/CeffectObject.h"
 #include "game/world/resources/keyMap.h"
 #include "game/world/moves/ImoveBehavior.h"
+#include "game/world/objects/deleteAndClear.h"
 #include "game/world/ui/IstgUI.h"
 
 namespace {
 
 // The diagonal factor, a float constant.
 constexpr float kDiagonal = 0.7f;
-
-template <class T>
-void deleteAndClear(T*& p) {
-    delete p;
-    p = nullptr;
-}
 
 } // namespace
 
@@ -110,12 +105,13 @@ void CvanshipObject::update() {
     step = flight.slow ? 1.0f : shipSpeed;
     steer();
 
+    CgameWorld& world = CgameWorld::instance();
     if (isKeyPressed(actShot))
-        fire();
+        fire(world);
     else if (fireParticles)
         fireParticles->stop(false);
     if (isKeyPressed(actBomb))
-        bomb();
+        bomb(world);
     if (isKeyPressed(actSwitchWeapon))
         switchWeapon();
 
@@ -128,7 +124,7 @@ void CvanshipObject::update() {
             releaseCharge();
     }
     flight.slow = isKeyDown(actSlow);
-    updateBurst();
+    updateBurst(world);
 }
 
 void CvanshipObject::steer() {
@@ -179,10 +175,9 @@ void CvanshipObject::draw() {
         slowMarker->render(fx, fy);
 }
 
-void CvanshipObject::hit() {
+void CvanshipObject::hit(CgameWorld& world) {
     if (flight.invincible > 0)
         return;
-    CgameWorld& world = CgameWorld::instance();
     world.addScore(1);
     --lives;
     world.addEffect(new CeffectObject(x, y, 70, 20, 0));
@@ -199,8 +194,7 @@ void CvanshipObject::stop() {
     CsoundBank::instance()->playStop();
 }
 
-void CvanshipObject::addLife() {
-    CgameWorld& world = CgameWorld::instance();
+void CvanshipObject::addLife(CgameWorld& world) {
     if (lives >= 5) {
         world.addScore(5000);
         return;
@@ -211,8 +205,7 @@ void CvanshipObject::addLife() {
     sendToHud(hudLives, lives);
 }
 
-void CvanshipObject::addBomb() {
-    CgameWorld& world = CgameWorld::instance();
+void CvanshipObject::addBomb(CgameWorld& world) {
     if (bombs == 5) {
         world.addScore(5000);
         return;
