@@ -170,10 +170,10 @@ int playChild(const Options& o, const char* outFile, int32_t paceFrom, int32_t p
             break;
         if (tbxtest::pilotScreen(*app) != tbxtest::PilotScreen::Play)
             continue;
-        if (world.stage > stages)
+        if (world.play.stage > stages)
             break; // past the last script: its stage again under the next number
-        if (world.stage != stageNow) {
-            stageNow = world.stage;
+        if (world.play.stage != stageNow) {
+            stageNow = world.play.stage;
             stageFrames = 0;
         }
         if (++stageFrames == stageCap)
@@ -181,7 +181,7 @@ int playChild(const Options& o, const char* outFile, int32_t paceFrom, int32_t p
         const tbxtest::LiveObjects n = tbxtest::liveObjects(world);
         FrameRecord r;
         r.loopFrame = loopFrame;
-        r.stage = world.stage;
+        r.stage = world.play.stage;
         r.worldFrame = world.frame;
         r.enemies = static_cast<uint32_t>(n.enemies);
         r.attached = static_cast<uint32_t>(n.attachedBullets);

@@ -89,7 +89,7 @@ GameRecord playGame(int ship, uint32_t seed) {
     bot.aims = true;
     int current = 0; // index of the stage being measured
     int frames = 0;
-    int32_t lives = world.lives;
+    int32_t lives = world.play.lives;
     const CvanshipObject* lastShip = world.ship;
     int32_t lastBombs = world.ship ? world.ship->bombs : 0;
     bool tapped = false;
@@ -104,53 +104,53 @@ GameRecord playGame(int ship, uint32_t seed) {
             tapped = false;
             bot.step(world, harness.input);
         }
-        const int32_t continuesBefore = world.continues;
+        const int32_t continuesBefore = world.play.continues;
         if (!harness.frame())
             break;
         ++frames;
         StageRecord& r = game.stage[current];
-        if (world.continues < continuesBefore)
+        if (world.play.continues < continuesBefore)
             ++r.continues;
-        if (world.lives < lives) {
-            r.livesLost += lives - world.lives;
+        if (world.play.lives < lives) {
+            r.livesLost += lives - world.play.lives;
             if (g_verbose)
-                std::printf("  stage %d %s seed %u: a life lost at %.1f s\n", world.stage, kShipNames[ship], seed,
-                            world.tick / 60.0);
+                std::printf("  stage %d %s seed %u: a life lost at %.1f s\n", world.play.stage, kShipNames[ship], seed,
+                            world.play.tick / 60.0);
         }
-        lives = world.lives;
+        lives = world.play.lives;
         if (world.ship && world.ship == lastShip && world.ship->bombs < lastBombs)
             r.bombsUsed += lastBombs - world.ship->bombs;
         lastShip = world.ship;
         lastBombs = world.ship ? world.ship->bombs : 0;
-        if (g_verbose && world.boss && world.tick % 300 == 0)
+        if (g_verbose && world.boss && world.play.tick % 300 == 0)
             std::printf("  stage %d %s seed %u: at %.0f s the boss at x %.0f has %d hit points, the ship %s\n",
-                        world.stage, kShipNames[ship], seed, world.tick / 60.0, world.boss->x, world.boss->hp,
+                        world.play.stage, kShipNames[ship], seed, world.play.tick / 60.0, world.boss->x, world.boss->hp,
                         world.ship ? ("at x " + std::to_string(static_cast<int>(world.ship->x))).c_str() : "lost");
         if (world.boss) {
             if (r.bossTick < 0)
-                r.bossTick = world.tick;
+                r.bossTick = world.play.tick;
             r.bossHpLeft = world.boss->maxHp > 0 ? std::max(0, world.boss->hp * 100 / world.boss->maxHp) : 0;
             if (world.boss->killed && !r.bossKilled) {
                 r.bossKilled = true;
-                r.bossKillTick = world.tick;
+                r.bossKillTick = world.play.tick;
             }
         }
         if (world.ship)
             r.powerAtEnd = world.ship->powerPoints[0];
-        r.score = world.score - scoreAtStart;
-        if (world.stage == current + 2 && !world.clearing) {
+        r.score = world.play.score - scoreAtStart;
+        if (world.play.stage == current + 2 && !world.play.clearing) {
             // The next stage has been loaded and its play begins: it starts
             // with a new game's lives and bombs.
             r.ended = true;
             ++current;
             frames = 0;
-            scoreAtStart = world.score;
-            world.lives = 4;
+            scoreAtStart = world.play.score;
+            world.play.lives = CgameWorld::livesPerGame;
             if (world.ship) {
-                world.ship->lives = 4;
+                world.ship->lives = CgameWorld::livesPerGame;
                 world.ship->bombs = 3;
             }
-            lives = world.lives;
+            lives = world.play.lives;
             lastShip = world.ship;
             lastBombs = world.ship ? world.ship->bombs : 0;
         }

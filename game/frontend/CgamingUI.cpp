@@ -204,7 +204,7 @@ bool CgamingUI::draw() {
     drawWeaponPanel();
     emblem->render(42.0f, 48.0f);
     scoreSprite->render(23.0f, 240.0f);
-    if (CgameWorld::instance().combo != 0)
+    if (CgameWorld::instance().play.combo != 0)
         comboSprite->render(23.0f, 309.0f);
     if (stageName[0]) {
         const int32_t alpha = spriteAlpha(stageName[0]);
@@ -309,7 +309,7 @@ void CgamingUI::playKeys() {
     if (continueMenu->getState() == menuShown && isKeyPressed(actConfirm)) {
         switch (continueMenu->selection) {
         case 0:
-            if (CgameWorld::instance().continues != 0) {
+            if (CgameWorld::instance().play.continues != 0) {
                 continueMenu->close();
                 CgameWorld::instance().postCommand(continueGame, 0);
                 sounds->playMenuEnter();
@@ -357,16 +357,16 @@ void CgamingUI::writeTexts() {
     const CgameWorld& world = CgameWorld::instance();
     // The score in nine digits; a score of ten digits loses its last.
     char digits[24];
-    std::snprintf(digits, sizeof digits, "%09d", static_cast<int>(world.score));
+    std::snprintf(digits, sizeof digits, "%09d", static_cast<int>(world.play.score));
     std::memcpy(scoreText, digits, 9);
     scoreText[9] = '\0';
     // A text is drawn when it differs from what its texture shows: the same
     // pixels as drawing it every frame, without the clear and the glyphs.
     drawText(scoreTexture, scoreText, scoreDrawn, sizeof scoreDrawn);
-    if (world.combo != 0) {
-        std::snprintf(comboText, sizeof comboText, "COMBO*%d", static_cast<int>(world.combo));
+    if (world.play.combo != 0) {
+        std::snprintf(comboText, sizeof comboText, "COMBO*%d", static_cast<int>(world.play.combo));
         drawText(comboTexture, comboText, comboDrawn, sizeof comboDrawn);
-        comboSprite->setAlpha(5 * world.comboTimer, -1);
+        comboSprite->setAlpha(5 * world.play.comboTimer, -1);
     }
 }
 

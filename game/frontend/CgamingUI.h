@@ -8,6 +8,7 @@
 // the retry of a stage and the way back to the title. Its update result
 // tells the world whether play may advance this frame.
 #include "engine/Igx.h"
+#include "game/world/CgameWorld.h"
 #include "game/world/ui/IstgUI.h"
 
 #include <cstddef>
@@ -70,7 +71,7 @@ public:
     char comboDrawn[sizeof comboText] = {};
     Csprite* stageName[2] = {}; // none while no stage name shows
     Csprite* digitSprite = nullptr; // the continue menu's, not owned
-    int32_t lives = 4;
+    int32_t lives = CgameWorld::livesPerGame;
     int32_t bombs = 3;
     int32_t weaponSlot = 0;
     std::vector<Csprite*> introSprites; // not owning

@@ -19,6 +19,7 @@
 #include "game/world/moves/ImoveBehavior.h"
 #include "game/world/moves/moveFactories.h"
 #include "game/world/objects/Cdraw.h"
+#include "game/world/objects/deleteAndClear.h"
 #include "game/world/ship/CvanshipObject.h"
 #include "game/world/ui/IstgUI.h"
 #include "game/world/ui/uiSprite.h"
@@ -29,12 +30,6 @@ namespace {
 
 // Room for every object the pools can give, so steady play never grows a list.
 constexpr size_t kListRoom = 4096;
-
-template <class T>
-void deleteAndClear(T*& p) {
-    delete p;
-    p = nullptr;
-}
 
 } // namespace
 
@@ -89,10 +84,10 @@ void CgameWorld::init(displayFactory display) {
     itemFactories.emplace(itemBomb, &createItemBomb);
     itemFactories.emplace(itemLife, &createItemLife);
 
-    lives = 4;
-    score = 0;
-    combo = 0;
-    comboTimer = 0;
+    play.lives = livesPerGame;
+    play.score = 0;
+    play.combo = 0;
+    play.comboTimer = 0;
 
     const displayFactory makeDisplay = hudFactory ? hudFactory : display;
     hud = makeDisplay ? makeDisplay() : nullptr;
@@ -100,16 +95,16 @@ void CgameWorld::init(displayFactory display) {
 
     fadeOverlay = swatchSprite(swatchPanel, 100.0f, 75.0f, 0);
     fadeOverlay->setZ(-0.1f);
-    clearing = false;
-    clearFadeIn = true;
-    clearCountdown = 0;
-    betweenCountdown = 0;
+    play.clearing = false;
+    play.clearFadeIn = true;
+    play.clearCountdown = 0;
+    play.betweenCountdown = 0;
 
     fieldOverlay = swatchSprite(swatchBand, 56.0f, 75.0f, 0);
     bossBarFill = uiSprite(1, 495, 420, 8);
     bossBarFrame = uiSprite(1, 503, 420, 8);
     boss = nullptr;
-    continues = 3;
+    play.continues = 3;
 
     particleSprite = new Csprite(CtextureCache::instance()->getTexture("particles.png"), 0, 96, 32, 32);
     particleSprite->hotX = 16.0f;
@@ -125,16 +120,16 @@ void CgameWorld::init(displayFactory display) {
 void CgameWorld::loadStage(int32_t n, bool newGame) {
     runStageScript(n);
 
-    stage = n;
+    play.stage = n;
     frame = 0;
-    tick = 0;
-    shakeCount = 0;
-    shakeX = 0;
-    respawnCountdown = 0;
+    play.tick = 0;
+    play.shakeCount = 0;
+    play.shakeX = 0;
+    play.respawnCountdown = 0;
     // A stage started again (a retry) is not cleared by a countdown that
     // ran when it was left.
     if (newGame)
-        clearCountdown = 0;
+        play.clearCountdown = 0;
 
     if (newGame || !ship) {
         // A stage that follows one whose ship was lost in its last frames
@@ -143,18 +138,18 @@ void CgameWorld::loadStage(int32_t n, bool newGame) {
             deleteAndClear(ship);
         ship = createShip(shipType);
         if (newGame)
-            score = 0;
+            play.score = 0;
     } else {
         ship->reset();
     }
 
     repeatFires.clear();
 
-    combo = 0;
-    comboTimer = 0;
-    held = false;
-    stopped = false;
-    fadeOverlayShown = false;
+    play.combo = 0;
+    play.comboTimer = 0;
+    play.held = false;
+    play.stopped = false;
+    play.fadeOverlayShown = false;
 
     CuiTextures::instance()->loadStage(n);
     delete stageTitle;
@@ -258,26 +253,10 @@ void CgameWorld::reset() {
     hudFactory = nullptr;
 
     gx = nullptr;
-    stopped = false;
-    fadeOverlayShown = false;
-    stage = 0;
+    play = {};
+    // Outside the group: the chosen ship's type and the frame count.
     shipType = 0;
-    lives = 0;
-    respawnCountdown = 0;
     frame = 0;
-    tick = 0;
-    shakeX = 0;
-    shakeCount = 0;
-    held = false;
-    continues = 0;
-    score = 0;
-    combo = 0;
-    comboTimer = 0;
-    clearing = false;
-    clearFadeIn = true;
-    clearCountdown = 0;
-    betweenCountdown = 0;
-    savedCheckpoint = checkpoint{};
 }
 
 CvanshipObject* CgameWorld::createShip(int32_t type) {

@@ -20,6 +20,7 @@
 #include "engine/Igx.h"
 #include "game/script/CluaState.h"
 #include "game/script/CscriptTimeline.h"
+#include "game/world/enemies/enemyGrid.h"
 #include "game/world/moves/moveFactories.h"
 #include "game/world/objects/CobjectList.h"
 #include "game/world/ui/IstgUI.h"
@@ -186,18 +187,38 @@ public:
     bool runPortal();
 
     // ---- fields
+    // The lives of a new game, and of a continued one.
+    static constexpr int32_t livesPerGame = 4;
+    // A game's counters and the frame's situation, as a new world has them;
+    // reset() puts every one back at once.
+    struct playState {
+        bool stopped = false;
+        bool fadeOverlayShown = false;
+        int32_t stage = 0;
+        int32_t lives = 0;
+        int32_t respawnCountdown = 0;
+        int32_t tick = 0;
+        int32_t shakeX = 0;
+        int32_t shakeCount = 0;
+        bool held = false;
+        int32_t continues = 0;
+        int32_t score = 0;
+        int32_t combo = 0;
+        int32_t comboTimer = 0;
+        bool clearing = false;
+        bool clearFadeIn = true;
+        int32_t clearCountdown = 0;
+        int32_t betweenCountdown = 0;
+        checkpoint savedCheckpoint;
+    };
+    playState play;
     Igx* gx = nullptr;
     gxRenderTarget* playFieldTarget = nullptr;
     gxTexture playFieldTexture = 0;
     Csprite* playFieldSprite = nullptr;
     float playRect[4] = {0.0f, 0.0f, 448.0f, 600.0f}; // left, top, right, bottom
-    bool stopped = false;
-    bool fadeOverlayShown = false;
-    int32_t stage = 0;
     CvanshipObject* ship = nullptr;
     int32_t shipType = 0;
-    int32_t lives = 0;
-    int32_t respawnCountdown = 0;
     std::vector<repeatFire> repeatFires;
     CobjectList<CbulletObject> shots;
     CobjectList<CbulletObject> enemyBullets;
@@ -209,35 +230,25 @@ public:
     std::vector<int32_t> missingPatternIds; // asked for, not loaded, logged
     std::vector<ImoveBehavior*> movePrototypes; // an entry may be none
     int32_t frame = 0;
-    int32_t tick = 0;
     CluaState lua;
     CscriptTimeline timeline;
-    int32_t shakeX = 0;
-    int32_t shakeCount = 0;
+    // The script file of the stage last loaded, where a failure without a
+    // position of its own is reported.
+    char scriptPath[64] = "";
     Cbackground* background = nullptr;
     CdialogBox* dialogBox = nullptr;
-    bool held = false;
-    int32_t continues = 0;
     std::vector<worldCommand> commands;
     std::map<int32_t, moveFactory> moveFactories;
     std::map<int32_t, itemFactory> itemFactories;
-    int32_t score = 0;
-    int32_t combo = 0;
-    int32_t comboTimer = 0;
     IstgUI* hud = nullptr;
     Csprite* fadeOverlay = nullptr;
     CstageTitle* stageTitle = nullptr;
-    bool clearing = false;
-    bool clearFadeIn = true;
-    int32_t clearCountdown = 0;
-    int32_t betweenCountdown = 0;
     Csprite* betweenSprite = nullptr;
     gxTexture betweenTexture = 0;
     Csprite* fieldOverlay = nullptr;
     Csprite* bossBarFill = nullptr;
     Csprite* bossBarFrame = nullptr;
     CenemyObject* boss = nullptr;
-    checkpoint savedCheckpoint;
     Csprite* particleSprite = nullptr;
     CparticleSystem* bossParticles = nullptr;
 
@@ -251,9 +262,12 @@ public:
     std::unordered_map<int32_t, ImoveBehavior*> moveIndex;
     // The enemies in the list by id, each id's in list order.
     std::unordered_map<int32_t, std::vector<CenemyObject*>> enemyIndex;
+    // The shot pass's enemies by cell, built again at every pass.
+    enemyGrid shotGrid;
 
-    // The 54 offsets of a screen shake.
-    static const int32_t shakeTable[54];
+    // A screen shake's length in frames, and its offsets, one a frame.
+    static constexpr int32_t shakeFrames = 54;
+    static const int32_t shakeTable[shakeFrames];
 
 private:
     CgameWorld();

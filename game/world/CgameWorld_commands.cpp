@@ -15,8 +15,6 @@
 namespace {
 constexpr int32_t kRespawnFrames = 120;
 constexpr int32_t kContinueRespawnFrames = 40;
-constexpr int32_t kLivesPerGame = 4;
-constexpr int32_t kShakeFrames = 54;
 constexpr int32_t kClearCountdown = 120;
 constexpr int32_t kClearInvincible = 200;
 
@@ -45,26 +43,26 @@ void CgameWorld::processCommands() {
         const worldCommand c = commands[i];
         switch (c.code) {
         case deleteObject: deleteObjectChecked(reinterpret_cast<CgameObject*>(c.arg)); break;
-        case shakeScreen: shakeCount = kShakeFrames; break;
+        case shakeScreen: play.shakeCount = shakeFrames; break;
         case shipDestroyed:
             // After a game over (a further hit in the frame of the last
             // life's) there is no life to lose: no sound, no respawn beside
             // the continue menu.
-            if (lives <= 0)
+            if (play.lives <= 0)
                 break;
             CsoundBank::instance()->playDie();
-            --lives;
+            --play.lives;
             delete ship;
             ship = nullptr;
-            respawnCountdown = kRespawnFrames;
+            play.respawnCountdown = kRespawnFrames;
             break;
         case gameOver:
-            lives = 0;
+            play.lives = 0;
             delete ship;
             ship = nullptr;
-            respawnCountdown = 0; // a respawn still pending would pass the menu by
+            play.respawnCountdown = 0; // a respawn still pending would pass the menu by
             if (hud) {
-                hud->onEvent(hudContinues, static_cast<uintptr_t>(continues), 0, 0);
+                hud->onEvent(hudContinues, static_cast<uintptr_t>(play.continues), 0, 0);
                 if (IstgMenu* m = hud->getMenu(1))
                     m->open();
             }
@@ -78,19 +76,19 @@ void CgameWorld::processCommands() {
                 playFieldSprite->setAlpha(255, -1);
             break;
         case toTitleFade:
-            fadeOverlayShown = true;
+            play.fadeOverlayShown = true;
             if (fadeOverlay)
                 fadeOverlay->setAlpha(5 * fadeStep(c.arg), -1);
             break;
         case toTitle:
             CgameApp::instance()->requestState(appRequestChangeState, 1);
-            stopped = true;
+            play.stopped = true;
             break;
         case retryFade: {
             const int32_t step = fadeStep(c.arg);
             if (step == 50) {
                 clear(true);
-                loadStage(stage, true);
+                loadStage(play.stage, true);
                 restoreCheckpoint();
                 if (hud)
                     hud->onEvent(hudStageNameHide, 0, 0, 0);
@@ -110,19 +108,19 @@ void CgameWorld::processCommands() {
                 playFieldSprite->setAlpha(255, -1);
             break;
         case stageClear:
-            clearCountdown = kClearCountdown;
+            play.clearCountdown = kClearCountdown;
             if (ship)
                 ship->setInvincible(kClearInvincible);
-            shakeCount = kShakeFrames;
+            play.shakeCount = shakeFrames;
             CsoundBank::instance()->stopMusic();
             break;
         case continueGame:
             // The continue menu posts it only while continues are left.
-            if (continues <= 0)
+            if (play.continues <= 0)
                 break;
-            --continues;
-            lives = kLivesPerGame;
-            respawnCountdown = kContinueRespawnFrames;
+            --play.continues;
+            play.lives = livesPerGame;
+            play.respawnCountdown = kContinueRespawnFrames;
             break;
         default: break;
         }

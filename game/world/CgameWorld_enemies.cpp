@@ -101,7 +101,7 @@ void CgameWorld::setEnemyAssHp(int32_t enemyId) {
 }
 
 void CgameWorld::updateRepeatFire() {
-    if (clearing)
+    if (play.clearing)
         return;
     // Records are values: a finished record, or one whose enemy is gone, is
     // dropped by closing the gap (the order of the others is kept).

@@ -19,10 +19,10 @@
 
 #include <cmath>
 
-const int32_t CgameWorld::shakeTable[54] = {5,  9,  11, 9,  5,  -5, -9, -11, -9, -5, 5,  10, 5,  -5,
-                                            -10, -5, 5,  3,  -5, -3, 5,  7,   5,  3,  1,  -1, -3, -5,
-                                            -7, -5, -3, -1, 1,  3,  5,  3,   1,  -1, -2, -5, -3, -1,
-                                            1,  2,  1,  0,  -1, -2, -1, 0,   1,  0,  -1, 0};
+const int32_t CgameWorld::shakeTable[shakeFrames] = {5,  9,  11, 9,  5,  -5, -9, -11, -9, -5, 5,  10, 5,  -5,
+                                                     -10, -5, 5,  3,  -5, -3, 5,  7,   5,  3,  1,  -1, -3, -5,
+                                                     -7, -5, -3, -1, 1,  3,  5,  3,   1,  -1, -2, -5, -3, -1,
+                                                     1,  2,  1,  0,  -1, -2, -1, 0,   1,  0,  -1, 0};
 
 namespace {
 
@@ -40,7 +40,7 @@ int32_t bossBarWidth(int32_t hp, int32_t maxHp) {
 } // namespace
 
 bool CgameWorld::update() {
-    if (stopped)
+    if (play.stopped)
         return false;
     if (bossParticles)
         bossParticles->update();
@@ -53,24 +53,24 @@ bool CgameWorld::update() {
 
     // The hold is this frame's decision: a stage reloaded by a command of
     // this pass (a retry) is first run and drawn in the next frame.
-    bool hold = held;
-    if (!clearing)
+    bool hold = play.held;
+    if (!play.clearing)
         hold = hud ? !hud->update() : false;
-    held = hold;
+    play.held = hold;
     processCommands();
-    held = hold;
-    if (held)
+    play.held = hold;
+    if (play.held)
         return false;
 
-    if (!clearing && stageTitle)
+    if (!play.clearing && stageTitle)
         stageTitle->update();
     if (boss && bossBarFill)
         bossBarFill->setTextureRect(1, 495, bossBarWidth(boss->hp, boss->maxHp), 8);
 
     ++frame;
-    if (!clearing) {
-        ++tick;
-        timeline.runTick(tick);
+    if (!play.clearing) {
+        ++play.tick;
+        timeline.runTick(play.tick);
     }
     if (background)
         background->update();
@@ -83,7 +83,7 @@ bool CgameWorld::update() {
     updateRepeatFire();
     updateCombo();
 
-    if (respawnCountdown != 0 && --respawnCountdown == 0) {
+    if (play.respawnCountdown != 0 && --play.respawnCountdown == 0) {
         delete ship;
         ship = createShip(shipType);
     }
@@ -95,10 +95,10 @@ bool CgameWorld::update() {
 }
 
 void CgameWorld::render() {
-    if (stopped || !gx)
+    if (play.stopped || !gx)
         return;
 
-    if (!held && !(dialogBox && dialogBox->active)) {
+    if (!play.held && !(dialogBox && dialogBox->active)) {
         gx->beginRenderTarget(playFieldTarget, 0xFFFFFFFFu);
         if (background)
             background->render();
@@ -110,7 +110,7 @@ void CgameWorld::render() {
         enemies.forEach([](CenemyObject* e) { e->drawBullets(); });
         if (ship)
             ship->draw();
-        if (!clearing && stageTitle)
+        if (!play.clearing && stageTitle)
             stageTitle->draw();
         if (boss) {
             if (bossBarFill)
@@ -127,7 +127,7 @@ void CgameWorld::render() {
     if (hud)
         hud->draw();
     if (playFieldSprite)
-        playFieldSprite->render(176.0f + static_cast<float>(shakeX), 0.0f);
+        playFieldSprite->render(176.0f + static_cast<float>(play.shakeX), 0.0f);
     if (hud) {
         if (IstgMenu* pause = hud->getMenu(0))
             pause->draw();
@@ -136,22 +136,22 @@ void CgameWorld::render() {
     }
     if (dialogBox && dialogBox->active)
         dialogBox->render();
-    if (fadeOverlayShown && fadeOverlay)
+    if (play.fadeOverlayShown && fadeOverlay)
         fadeOverlay->render(400.0f, 300.0f);
-    if (clearing && fieldOverlay)
+    if (play.clearing && fieldOverlay)
         fieldOverlay->render(400.0f, 300.0f);
-    if (betweenCountdown != 0 && betweenSprite)
+    if (play.betweenCountdown != 0 && betweenSprite)
         betweenSprite->render(176.0f, 44.0f);
     gx->endScene();
 }
 
 void CgameWorld::updateShake() {
-    if (shakeCount == 0) {
-        shakeX = 0;
+    if (play.shakeCount == 0) {
+        play.shakeX = 0;
         return;
     }
-    shakeX = shakeTable[54 - shakeCount] + randomInt(-1, 1);
-    --shakeCount;
+    play.shakeX = shakeTable[shakeFrames - play.shakeCount] + randomInt(-1, 1);
+    --play.shakeCount;
 }
 
 void CgameWorld::onDeviceReset() {

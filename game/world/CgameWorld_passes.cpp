@@ -13,10 +13,7 @@
 // its deletion is the queued command's.
 //
 // The shot pass finds the first enemy in list order that a shot meets
-// without trying every enemy: the enemies' bounding boxes are sorted into a
-// coarse grid over the cull bounds once per pass (the enemies do not move
-// during it), and a shot tries only the enemies of the cells its own box
-// covers, in list order, with the exact shape test.
+// without trying every enemy, by the world's enemy grid (enemyGrid.h).
 #include "game/world/CgameWorld.h"
 
 #include "engine/CcdShape.h"
@@ -36,110 +33,6 @@ namespace {
 constexpr float kCullMargin = 64.0f;
 constexpr int32_t kSparkFrames = 20;
 constexpr int32_t kSparkDraw = 21;
-
-// ---- the shot pass's broad phase
-
-// Cells of 32 pixels over the cull bounds; anything beyond them falls into
-// the cells at the edge.
-constexpr float kCell = 32.0f;
-constexpr float kGridLeft = -64.0f, kGridTop = -64.0f;
-constexpr int32_t kGridColumns = 18, kGridRows = 23; // 576 by 736 pixels
-constexpr int32_t kGridCells = kGridColumns * kGridRows;
-
-int32_t cellOf(float v, float origin, int32_t count) {
-    const float c = std::floor((v - origin) / kCell);
-    if (!(c >= 0.0f))
-        return 0;
-    return c >= static_cast<float>(count - 1) ? count - 1 : static_cast<int32_t>(c);
-}
-
-struct cellSpan {
-    int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1; // empty when x1 < x0
-};
-
-cellSpan cellsOf(const cdBox& b) {
-    return cellSpan{cellOf(b.x1, kGridLeft, kGridColumns), cellOf(b.y1, kGridTop, kGridRows),
-                    cellOf(b.x2, kGridLeft, kGridColumns), cellOf(b.y2, kGridTop, kGridRows)};
-}
-
-// The enemies of one shot pass, by cell. The storage stays from pass to
-// pass, so steady play does not allocate.
-class enemyGrid {
-public:
-    void build(const CobjectList<CenemyObject>& enemies) {
-        count_ = enemies.slots();
-        boxes_.resize(count_);
-        spans_.resize(count_);
-        start_.assign(kGridCells + 1, 0);
-        for (size_t i = 0; i < count_; ++i) {
-            spans_[i] = cellSpan{};
-            CenemyObject* e = enemies.at(i);
-            if (!e)
-                continue;
-            const cdBox& reach = e->getBox();
-            if (reach.empty())
-                continue;
-            boxes_[i] = reach.at(static_cast<float>(e->x), static_cast<float>(e->y));
-            spans_[i] = cellsOf(boxes_[i]);
-            forCells(spans_[i], [this](int32_t c) { ++start_[static_cast<size_t>(c) + 1]; });
-        }
-        for (int32_t c = 0; c < kGridCells; ++c)
-            start_[static_cast<size_t>(c) + 1] += start_[static_cast<size_t>(c)];
-        entries_.resize(static_cast<size_t>(start_[kGridCells]));
-        fill_.assign(start_.begin(), start_.end() - 1);
-        // In list order, so every cell holds its enemies in list order.
-        for (size_t i = 0; i < count_; ++i)
-            forCells(spans_[i], [this, i](int32_t c) {
-                entries_[static_cast<size_t>(fill_[static_cast<size_t>(c)]++)] = static_cast<int32_t>(i);
-            });
-    }
-
-    // The slot of the first enemy in list order, still in the list, that
-    // the shot meets; -1 for none.
-    int32_t firstHit(CbulletObject* shot, const CobjectList<CenemyObject>& enemies) const {
-        if (shot->getBox().empty())
-            return -1;
-        const cdBox sb = shot->getBox().at(static_cast<float>(shot->x), static_cast<float>(shot->y));
-        int32_t best = INT32_MAX;
-        forCells(cellsOf(sb), [&](int32_t c) {
-            for (int32_t k = start_[static_cast<size_t>(c)]; k < start_[static_cast<size_t>(c) + 1]; ++k) {
-                const int32_t i = entries_[static_cast<size_t>(k)];
-                if (i >= best)
-                    break;
-                CenemyObject* e = enemies.at(static_cast<size_t>(i));
-                if (e && sb.overlaps(boxes_[static_cast<size_t>(i)]) && CgameWorld::meets(shot, e)) {
-                    best = i;
-                    break;
-                }
-            }
-        });
-        // Enemies that joined the list after the grid was built (none do in
-        // the game's own passes) are tried one by one.
-        for (size_t i = count_; i < enemies.slots() && static_cast<int32_t>(i) < best; ++i)
-            if (CenemyObject* e = enemies.at(i); e && CgameWorld::meets(shot, e)) {
-                best = static_cast<int32_t>(i);
-                break;
-            }
-        return best == INT32_MAX ? -1 : best;
-    }
-
-private:
-    template <class F>
-    static void forCells(const cellSpan& s, F f) {
-        for (int32_t y = s.y0; y <= s.y1; ++y)
-            for (int32_t x = s.x0; x <= s.x1; ++x)
-                f(y * kGridColumns + x);
-    }
-
-    size_t count_ = 0;
-    std::vector<cdBox> boxes_;
-    std::vector<cellSpan> spans_;
-    std::vector<int32_t> start_; // per cell, its first entry; then the end
-    std::vector<int32_t> fill_;
-    std::vector<int32_t> entries_;
-};
-
-enemyGrid g_enemyGrid;
 
 } // namespace
 
@@ -163,8 +56,8 @@ bool CgameWorld::meets(CgameObject* a, CgameObject* b) {
 }
 
 void CgameWorld::addScore(int64_t points) {
-    const int64_t s = static_cast<int64_t>(score) + points;
-    score = s > INT32_MAX ? INT32_MAX : (s < INT32_MIN ? INT32_MIN : static_cast<int32_t>(s));
+    const int64_t s = static_cast<int64_t>(play.score) + points;
+    play.score = s > INT32_MAX ? INT32_MAX : (s < INT32_MIN ? INT32_MIN : static_cast<int32_t>(s));
 }
 
 void CgameWorld::updateEnemyBullets() {
@@ -175,7 +68,7 @@ void CgameWorld::updateEnemyBullets() {
         b->update();
         if (!shipHit && ship && b->mayReach(reach) && meets(b, ship)) {
             // Removed even when the ship is invincible and the hit does nothing.
-            ship->hit();
+            ship->hit(*this);
             shipHit = true;
             removeEnemyBullet(b);
             return;
@@ -205,16 +98,16 @@ void CgameWorld::updateEnemies() {
 
 void CgameWorld::updateShots() {
     enemies.compact();
-    g_enemyGrid.build(enemies);
+    shotGrid.build(enemies);
     const cullBox cull = cullBounds();
     shots.pass([&](CbulletObject* s) {
         s->update();
         if (s->noHit)
             return; // neither hit tests nor culling
-        const int32_t hit = g_enemyGrid.firstHit(s, enemies);
+        const int32_t hit = shotGrid.firstHit(s, enemies);
         if (hit >= 0) {
             CenemyObject* e = enemies.at(static_cast<size_t>(hit));
-            e->hit(s->damage);
+            e->hit(*this, s->damage);
             // The spark: the y offset is drawn first, then the x offset.
             const int32_t dy = randomInt(-12, 0);
             const int32_t dx = randomInt(-12, 12);
@@ -246,7 +139,7 @@ void CgameWorld::updateItems() {
         // Collected before it moves in its frame; an item without a shape
         // (no kind, or no draw) is never collected.
         if (ship && meets(it, ship)) {
-            it->collect();
+            it->collect(*this);
             removeItem(it);
         }
         it->update(); // a collected item too: it lives on out of the list
@@ -258,15 +151,15 @@ void CgameWorld::updateItems() {
 }
 
 void CgameWorld::updateCombo() {
-    if (comboTimer != 0 && --comboTimer == 0)
-        combo = 0;
+    if (play.comboTimer != 0 && --play.comboTimer == 0)
+        play.combo = 0;
 }
 
 void CgameWorld::damageAllEnemies(int32_t damage) {
     // A killed enemy leaves a hole: the walk goes on with the one after it.
     for (size_t i = 0; i < enemies.slots(); ++i)
         if (CenemyObject* e = enemies.at(i))
-            e->hit(damage);
+            e->hit(*this, damage);
 }
 
 void CgameWorld::bulletsToItems() {

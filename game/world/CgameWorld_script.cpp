@@ -31,10 +31,6 @@
 
 namespace {
 
-// The script file of the stage being loaded: where a failure without a
-// position of its own is reported.
-char g_scriptPath[64] = "";
-
 void registerAll(lua_State* L) {
     scriptApiEntry api[scriptApiCount];
     makeScriptApi(api);
@@ -51,8 +47,9 @@ int registerProtected(lua_State* L) {
 
 // The message handler of the script's runs: the error object (a string, or
 // a note on its type) with the position of the innermost script line and
-// what was running (its upvalue) in front, as "<file>:<line>: <what><message>"
-// (the stage's script file alone when no script function is running).
+// what was running (its first upvalue) in front, as
+// "<file>:<line>: <what><message>" (the stage's script file, its second
+// upvalue, alone when no script function is running).
 int errorWithPosition(lua_State* L) {
     const char* message = nullptr;
     if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER)
@@ -61,7 +58,7 @@ int errorWithPosition(lua_State* L) {
         message = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
 
     char where[128];
-    std::snprintf(where, sizeof where, "%s", g_scriptPath);
+    std::snprintf(where, sizeof where, "%s", lua_tostring(L, lua_upvalueindex(2)));
     lua_Debug ar;
     for (int level = 1; lua_getstack(L, level, &ar); ++level) {
         if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0) {
@@ -77,10 +74,12 @@ int errorWithPosition(lua_State* L) {
     return 1;
 }
 
-// What one protected run of a load knows: the script call it runs in, and
-// for "portal" the ship type.
+// What one protected run of a load knows: the script call it runs in, the
+// stage's script file (where a failure without a position of its own is
+// reported), and for "portal" the ship type.
 struct scriptRun {
     const CluaState::scriptCall* call = nullptr;
+    const char* path = "";
     int32_t shipType = 0;
 };
 
@@ -90,7 +89,7 @@ struct scriptRun {
 void logFailure(lua_State* L, const scriptRun& run, const char* what) {
     if (run.call && run.call->reached() != CluaState::limit::none) {
         const char* where = run.call->where();
-        logPrint("ERROR::SCRIPT::%s: %s%s\n", where[0] ? where : g_scriptPath, what,
+        logPrint("ERROR::SCRIPT::%s: %s%s\n", where[0] ? where : run.path, what,
                  CluaState::describe(run.call->reached()));
         return;
     }
@@ -103,7 +102,8 @@ void logFailure(lua_State* L, const scriptRun& run, const char* what) {
 // function is gone from the stack afterwards, and so is the message.
 void callLogged(lua_State* L, const scriptRun& run, const char* what) {
     lua_pushstring(L, what);
-    lua_pushcclosure(L, &errorWithPosition, 1);
+    lua_pushstring(L, run.path);
+    lua_pushcclosure(L, &errorWithPosition, 2);
     lua_insert(L, -2);
     const int handler = lua_gettop(L) - 1;
     if (lua_pcall(L, 0, 0, handler) != 0) {
@@ -115,7 +115,7 @@ void callLogged(lua_State* L, const scriptRun& run, const char* what) {
 
 int runChunk(lua_State* L) {
     const scriptRun& run = *static_cast<const scriptRun*>(lua_touserdata(L, 1));
-    if (luaL_loadfile(L, g_scriptPath) != 0) {
+    if (luaL_loadfile(L, run.path) != 0) {
         logFailure(L, run, "");
         lua_pop(L, 1);
         return 0;
@@ -147,7 +147,7 @@ void runProtected(CluaState& lua, lua_CFunction fn, scriptRun run) {
             logFailure(L, run, "");
         } else {
             const char* message = lua_tostring(L, -1);
-            logPrint("ERROR::SCRIPT::%s: %s\n", g_scriptPath, message ? message : "(no message)");
+            logPrint("ERROR::SCRIPT::%s: %s\n", run.path, message ? message : "(no message)");
         }
     }
     lua_settop(L, top);
@@ -156,23 +156,30 @@ void runProtected(CluaState& lua, lua_CFunction fn, scriptRun run) {
 } // namespace
 
 void CgameWorld::registerScriptApi() {
-    if (lua.L)
-        runProtected(lua, &registerProtected, scriptRun{});
+    if (lua.L) {
+        scriptRun run;
+        run.path = scriptPath;
+        runProtected(lua, &registerProtected, run);
+    }
 }
 
 void CgameWorld::runStageScript(int32_t n) {
     setCurrentTimeline(&timeline);
     // The timeline and the dialogue lines are empty before every load.
     lua.forgetKept();
-    std::snprintf(g_scriptPath, sizeof g_scriptPath, "LuaScript/stage%d.lua", static_cast<int>(n));
-    if (lua.L)
-        runProtected(lua, &runChunk, scriptRun{});
+    std::snprintf(scriptPath, sizeof scriptPath, "LuaScript/stage%d.lua", static_cast<int>(n));
+    if (lua.L) {
+        scriptRun run;
+        run.path = scriptPath;
+        runProtected(lua, &runChunk, run);
+    }
     runPortal();
 }
 
 bool CgameWorld::runPortal() {
     if (lua.L) {
         scriptRun run;
+        run.path = scriptPath;
         run.shipType = shipType;
         runProtected(lua, &runPortalFunction, run);
     }

@@ -23,14 +23,14 @@ constexpr int32_t kDarkeningFrames = 64;
 } // namespace
 
 bool CgameWorld::updateStageClear() {
-    if (!clearing || !fieldOverlay)
+    if (!play.clearing || !fieldOverlay)
         return true;
-    if (betweenCountdown != 0) {
-        const int32_t c = --betweenCountdown;
+    if (play.betweenCountdown != 0) {
+        const int32_t c = --play.betweenCountdown;
         if (c == 0) {
             if (betweenSprite)
                 betweenSprite->setAlpha(0, -1);
-            clearFadeIn = false;
+            play.clearFadeIn = false;
         } else if (c >= 200) {
         } else if (c >= 81) {
             if (betweenSprite)
@@ -39,7 +39,7 @@ bool CgameWorld::updateStageClear() {
             if (betweenSprite)
                 betweenSprite->setAlpha(255, -1);
             clear(false);
-            loadStage(stage, false);
+            loadStage(play.stage, false);
             saveCheckpoint();
             if (hud)
                 hud->onEvent(hudStageNameHide, 0, 0, 0);
@@ -50,13 +50,13 @@ bool CgameWorld::updateStageClear() {
         return false;
     }
     const int32_t a = overlayAlpha(fieldOverlay);
-    if (clearFadeIn) {
+    if (play.clearFadeIn) {
         if (a + 4 < 255) {
             fieldOverlay->setAlpha(a + 4, -1);
             return true;
         }
         char name[48];
-        std::snprintf(name, sizeof name, "stageBetween%d.png", static_cast<int>(stage));
+        std::snprintf(name, sizeof name, "stageBetween%d.png", static_cast<int>(play.stage));
         if (betweenTexture && gx)
             gx->freeTexture(betweenTexture);
         delete betweenSprite;
@@ -65,9 +65,9 @@ bool CgameWorld::updateStageClear() {
         betweenSprite->setAlpha(0, -1);
         betweenSprite->hscale = 2.0f;
         betweenSprite->vscale = 2.0f;
-        ++stage;
-        betweenCountdown = 230;
-        shakeX = 0;
+        ++play.stage;
+        play.betweenCountdown = 230;
+        play.shakeX = 0;
         fieldOverlay->setAlpha(255, -1);
         return true;
     }
@@ -75,8 +75,8 @@ bool CgameWorld::updateStageClear() {
         fieldOverlay->setAlpha(a - 4, -1);
         return true;
     }
-    clearing = false;
-    clearFadeIn = true;
+    play.clearing = false;
+    play.clearFadeIn = true;
     fieldOverlay->setAlpha(0, -1);
     return true;
 }
@@ -86,49 +86,49 @@ void CgameWorld::updateClearCountdown() {
         postCommand(stageClear, 0);
         bossExplosion(224, 300);
     }
-    if (clearCountdown != 0) {
-        --clearCountdown;
-        if (clearCountdown == 80 || clearCountdown == 40)
-            shakeCount = 54;
-        if (clearCountdown == 0) {
-            clearing = true;
-            clearFadeIn = true;
+    if (play.clearCountdown != 0) {
+        --play.clearCountdown;
+        if (play.clearCountdown == 80 || play.clearCountdown == 40)
+            play.shakeCount = shakeFrames;
+        if (play.clearCountdown == 0) {
+            play.clearing = true;
+            play.clearFadeIn = true;
         }
     }
     // A ship that is made while the stage ends (a respawn during the
     // countdown or the darkening) stays invincible until the next stage's
     // load resets it, as the ship that saw the stage end does: no ship is
     // lost between a stage's end and the next stage.
-    if (ship && (clearCountdown != 0 || (clearing && clearFadeIn))) {
-        const int32_t untilLoad = clearCountdown + kDarkeningFrames + 1;
-        if (ship->invincible < untilLoad)
+    if (ship && (play.clearCountdown != 0 || (play.clearing && play.clearFadeIn))) {
+        const int32_t untilLoad = play.clearCountdown + kDarkeningFrames + 1;
+        if (ship->flight.invincible < untilLoad)
             ship->setInvincible(untilLoad);
     }
 }
 
 void CgameWorld::saveCheckpoint() {
-    savedCheckpoint.score = score;
-    savedCheckpoint.continues = continues;
+    play.savedCheckpoint.score = play.score;
+    play.savedCheckpoint.continues = play.continues;
     if (ship) {
-        savedCheckpoint.lives = ship->lives;
-        savedCheckpoint.bombs = ship->bombs;
+        play.savedCheckpoint.lives = ship->lives;
+        play.savedCheckpoint.bombs = ship->bombs;
         for (int w = 0; w < 3; ++w)
-            savedCheckpoint.power[w] = ship->powerPoints[w];
+            play.savedCheckpoint.power[w] = ship->powerPoints[w];
     }
     if (hud)
         for (int32_t w = 0; w < 3; ++w)
-            hud->onEvent(hudPowerLevel, static_cast<uintptr_t>(w), levelOf(savedCheckpoint.power[w]), 0);
+            hud->onEvent(hudPowerLevel, static_cast<uintptr_t>(w), levelOf(play.savedCheckpoint.power[w]), 0);
 }
 
 void CgameWorld::restoreCheckpoint() {
-    const checkpoint& c = savedCheckpoint;
-    continues = c.continues;
-    score = c.score;
+    const checkpoint& c = play.savedCheckpoint;
+    play.continues = c.continues;
+    play.score = c.score;
     if (hud)
         hud->onEvent(hudBombs, static_cast<uintptr_t>(c.bombs), 0, 0);
     if (ship)
         ship->bombs = c.bombs;
-    lives = c.lives;
+    play.lives = c.lives;
     if (hud)
         hud->onEvent(hudLives, static_cast<uintptr_t>(c.lives), 0, 0);
     if (ship) {

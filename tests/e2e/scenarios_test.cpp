@@ -50,7 +50,7 @@ protected:
     // come.
     void quietField() {
         CgameWorld& w = world();
-        ASSERT_TRUE(driver.runUntil([&] { return !hud()->introRunning && w.ship && w.ship->moveStopped; }, 300));
+        ASSERT_TRUE(driver.runUntil([&] { return !hud()->introRunning && w.ship && w.ship->flight.moveStopped; }, 300));
         w.timeline.clear();
     }
 
@@ -68,7 +68,7 @@ protected:
     void script(const std::string& chunk) {
         lua_State* L = world().lua.L;
         ASSERT_NE(L, nullptr);
-        const std::string code = "local now = " + std::to_string(world().tick) + "\n" + chunk;
+        const std::string code = "local now = " + std::to_string(world().play.tick) + "\n" + chunk;
         ASSERT_EQ(luaL_dostring(L, code.c_str()), 0) << lua_tostring(L, -1);
     }
 
@@ -94,11 +94,11 @@ protected:
                 return true;
             }
             harness.input.setKey(plat::DIK_Z, i % 8 == 0);
-            const int32_t before = w.score;
+            const int32_t before = w.play.score;
             if (!frame())
                 return false;
-            if (changes && w.score != before) {
-                changes->push_back(w.score - before);
+            if (changes && w.play.score != before) {
+                changes->push_back(w.play.score - before);
                 if (at)
                     at->push_back(w.frame);
             }
@@ -148,24 +148,24 @@ TEST_F(Scenario, TheIntroFadesThePlayFieldInByFivesFromItsFirstFrame) {
 TEST_F(Scenario, AKillChainAddsTwoHundredThenThreeHundred) {
     quietField();
     CgameWorld& w = world();
-    const int32_t start = w.score;
+    const int32_t start = w.play.score;
     std::vector<int32_t> changes, at;
     targetAbove(9001, 150.0);
-    ASSERT_TRUE(shootUntil([&] { return w.combo == 1; }, 200, &changes, &at)) << "the first enemy never died";
+    ASSERT_TRUE(shootUntil([&] { return w.play.combo == 1; }, 200, &changes, &at)) << "the first enemy never died";
     // The second comes when the first has died, and dies within its combo.
     targetAbove(9002, 150.0);
-    ASSERT_TRUE(shootUntil([&] { return w.combo == 2; }, 200, &changes, &at)) << "the chain broke";
+    ASSERT_TRUE(shootUntil([&] { return w.play.combo == 2; }, 200, &changes, &at)) << "the chain broke";
     EXPECT_EQ(changes, (std::vector<int32_t>{200, 300}));
     ASSERT_EQ(at.size(), 2u);
     EXPECT_LT(at[1] - at[0], 50);
-    EXPECT_EQ(w.score, start + 500);
-    EXPECT_EQ(w.comboTimer, 49) << "set to 50 by the kill, lowered by the frame's combo step";
+    EXPECT_EQ(w.play.score, start + 500);
+    EXPECT_EQ(w.play.comboTimer, 49) << "set to 50 by the kill, lowered by the frame's combo step";
     // The display shows them from its next update; the combo lapses 49
     // frames after the last kill.
     ASSERT_TRUE(frame());
     EXPECT_EQ(std::string(hud()->scoreText), "000000500");
     EXPECT_EQ(std::string(hud()->comboText), "COMBO*2");
-    ASSERT_TRUE(driver.runUntil([&] { return w.combo == 0; }, 100));
+    ASSERT_TRUE(driver.runUntil([&] { return w.play.combo == 0; }, 100));
     EXPECT_EQ(w.frame, at[1] + 49);
 }
 
@@ -175,19 +175,19 @@ TEST_F(Scenario, ThreeDroppedItemsAddFifteenHundred) {
     // Dropped as three 500-point items when the enemy dies.
     targetAbove(9003, 130.0, "setEnemyDieEvent(9003, 1, 0, 3)\n");
     std::vector<int32_t> changes;
-    ASSERT_TRUE(shootUntil([&] { return w.combo == 1; }, 200, &changes)) << "the enemy never died";
+    ASSERT_TRUE(shootUntil([&] { return w.play.combo == 1; }, 200, &changes)) << "the enemy never died";
     ASSERT_EQ(changes, std::vector<int32_t>{200});
     EXPECT_EQ(w.items.count(), 3u);
-    const int32_t afterKill = w.score;
+    const int32_t afterKill = w.play.score;
     // The items fall onto the ship standing below and are collected.
     ASSERT_TRUE(driver.runUntil([&] { return w.items.empty(); }, 600)) << w.items.count() << " items left";
-    EXPECT_EQ(w.score, afterKill + 1500);
+    EXPECT_EQ(w.play.score, afterKill + 1500);
 }
 
 TEST_F(Scenario, ALostLifeShowsThreeLivesAndNoShipFor120Frames) {
     quietField();
     CgameWorld& w = world();
-    ASSERT_TRUE(driver.runUntil([&] { return w.ship->invincible == 0; }, 200));
+    ASSERT_TRUE(driver.runUntil([&] { return w.ship->flight.invincible == 0; }, 200));
     // One bullet aimed at the ship from an enemy above it.
     writeFile("scenario_aimed.xml", "<?xml version=\"1.0\" ?>\n<bulletml>\n<action label=\"top\">\n"
                                     "<fire><direction type=\"aim\">0</direction><speed>4</speed><bullet/></fire>\n"
@@ -203,10 +203,10 @@ TEST_F(Scenario, ALostLifeShowsThreeLivesAndNoShipFor120Frames) {
                                   countQuadsAt(harness.quads(), 74.0f, 380.0f, 28.0f, 42.0f); };
     ASSERT_TRUE(driver.runUntil([&] { return w.ship->lives == 3; }, 300)) << "the bullet never hit";
     EXPECT_EQ(hud()->lives, 3);
-    EXPECT_EQ(w.lives, 4) << "the world's count goes in the next frame's command pass";
+    EXPECT_EQ(w.play.lives, 4) << "the world's count goes in the next frame's command pass";
     ASSERT_TRUE(frame());
     EXPECT_EQ(w.ship, nullptr);
-    EXPECT_EQ(w.lives, 3);
+    EXPECT_EQ(w.play.lives, 3);
     EXPECT_EQ(lifeIcons(), 2);
     // The 120-frame countdown starts in the frame of the command: no ship in
     // it and the 118 after, the new ship made in its 120th frame.
@@ -223,7 +223,7 @@ TEST_F(Scenario, ALostLifeShowsThreeLivesAndNoShipFor120Frames) {
     EXPECT_EQ(w.ship->lives, 3);
     EXPECT_EQ(hud()->lives, 3);
     EXPECT_GT(w.ship->y, 600.0) << "a new ship, entering from below";
-    EXPECT_GT(w.ship->invincible, 100);
+    EXPECT_GT(w.ship->flight.invincible, 100);
     ASSERT_TRUE(frame());
     EXPECT_EQ(lifeIcons(), 2);
 }
@@ -231,7 +231,7 @@ TEST_F(Scenario, ALostLifeShowsThreeLivesAndNoShipFor120Frames) {
 TEST_F(Scenario, TheSkipKeyEndsTheStageOnTheFramesOfTheClearSequence) {
     quietField();
     CgameWorld& w = world();
-    ASSERT_EQ(w.stage, 1);
+    ASSERT_EQ(w.play.stage, 1);
     auto overlay = [&] { return alphaOf(w.fieldOverlay); };
     // F pressed in frame F (k = 0): the command runs in F + 1.
     struct Due {
@@ -274,37 +274,37 @@ TEST_F(Scenario, TheSkipKeyEndsTheStageOnTheFramesOfTheClearSequence) {
                 << "posted, to run in the next frame";
         }
         if (k == 1) {
-            EXPECT_EQ(w.shakeCount, 53);
+            EXPECT_EQ(w.play.shakeCount, 53);
         }
         if (k == 39 || k == 79) {
-            EXPECT_LT(w.shakeCount, 54);
+            EXPECT_LT(w.play.shakeCount, 54);
         }
         if (k == 40 || k == 80) {
-            EXPECT_EQ(w.shakeCount, 54) << "a shake starts at " << k;
+            EXPECT_EQ(w.play.shakeCount, 54) << "a shake starts at " << k;
         }
         if (k == 183)
-            comboAtPicture = w.combo;
+            comboAtPicture = w.play.combo;
         if (k == 333) {
-            EXPECT_EQ(w.combo, comboAtPicture) << "the combo waits through the picture";
+            EXPECT_EQ(w.play.combo, comboAtPicture) << "the combo waits through the picture";
         }
         if (k == 334) {
-            EXPECT_EQ(w.combo, 0) << "reset by the load";
-            EXPECT_EQ(w.tick, 0);
-            EXPECT_TRUE(sameCheckpoint(w.savedCheckpoint, PlayerState::of(w).asCheckpoint()));
+            EXPECT_EQ(w.play.combo, 0) << "reset by the load";
+            EXPECT_EQ(w.play.tick, 0);
+            EXPECT_TRUE(sameCheckpoint(w.play.savedCheckpoint, PlayerState::of(w).asCheckpoint()));
         }
         if (k == 477) {
-            EXPECT_EQ(w.tick, 0);
+            EXPECT_EQ(w.play.tick, 0);
         }
         if (k == 478) {
-            EXPECT_EQ(w.tick, 1) << "the frame that ends the sequence goes on as play";
+            EXPECT_EQ(w.play.tick, 1) << "the frame that ends the sequence goes on as play";
         }
         if (next < std::size(table) && table[next].k == k) {
             const Due& d = table[next++];
             SCOPED_TRACE("frame F + " + std::to_string(k));
-            EXPECT_EQ(w.clearCountdown, d.countdown);
-            EXPECT_EQ(w.clearing, d.clearing);
-            EXPECT_EQ(w.stage, d.stage);
-            EXPECT_EQ(w.betweenCountdown, d.between);
+            EXPECT_EQ(w.play.clearCountdown, d.countdown);
+            EXPECT_EQ(w.play.clearing, d.clearing);
+            EXPECT_EQ(w.play.stage, d.stage);
+            EXPECT_EQ(w.play.betweenCountdown, d.between);
             EXPECT_EQ(overlay(), d.overlay);
             EXPECT_EQ(alphaOf(w.betweenSprite), d.picture);
             // Drawn over the play field while its countdown runs.
@@ -314,5 +314,5 @@ TEST_F(Scenario, TheSkipKeyEndsTheStageOnTheFramesOfTheClearSequence) {
     EXPECT_EQ(next, std::size(table));
     EXPECT_NE(w.betweenTexture, 0u) << "stage 1's between-stage picture";
     EXPECT_EQ(comboAtPicture, 1) << "the ship's shots killed the enemy in the darkening";
-    EXPECT_EQ(w.clearCountdown, 0) << "the skip key during the picture did nothing";
+    EXPECT_EQ(w.play.clearCountdown, 0) << "the skip key during the picture did nothing";
 }

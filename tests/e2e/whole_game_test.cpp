@@ -82,25 +82,25 @@ protected:
             lastBetween_ = 0;
             return;
         }
-        if (lastBetween_ == 81 && w.betweenCountdown == 80) {
+        if (lastBetween_ == 81 && w.play.betweenCountdown == 80) {
             StageLoad l;
-            l.stage = w.stage;
+            l.stage = w.play.stage;
             l.before = last_;
             l.after = PlayerState::of(w);
-            l.saved = w.savedCheckpoint;
+            l.saved = w.play.savedCheckpoint;
             l.draws = w.drawDefs.size();
             l.patterns = w.bulletPatterns.size();
             l.moves = w.movePrototypes.size();
             l.ticks = w.timeline.ticks.size();
             loads.push_back(l);
-            std::cout << "stage " << w.stage << " began in frame " << driver.framesRun << " with score " << l.after.score
-                      << ", lives " << l.after.lives << ", bombs " << l.after.bombs << ", power " << l.after.power[0]
-                      << "/" << l.after.power[1] << "/" << l.after.power[2] << "\n";
+            std::cout << "stage " << w.play.stage << " began in frame " << driver.framesRun << " with score "
+                      << l.after.score << ", lives " << l.after.lives << ", bombs " << l.after.bombs << ", power "
+                      << l.after.power[0] << "/" << l.after.power[1] << "/" << l.after.power[2] << "\n";
             EXPECT_EQ(w.frame, 0);
-            EXPECT_EQ(w.tick, 0);
+            EXPECT_EQ(w.play.tick, 0);
             EXPECT_TRUE(w.enemies.empty() && w.enemyBullets.empty() && w.shots.empty());
         }
-        lastBetween_ = w.betweenCountdown;
+        lastBetween_ = w.play.betweenCountdown;
         last_ = PlayerState::of(w);
     }
 
@@ -139,7 +139,7 @@ protected:
         GameStart s;
         CgameWorld& w = world();
         s.player = PlayerState::of(w);
-        s.saved = w.savedCheckpoint;
+        s.saved = w.play.savedCheckpoint;
         s.textures = liveTextures();
         s.draws = w.drawDefs.size();
         s.patterns = w.bulletPatterns.size();
@@ -147,12 +147,14 @@ protected:
         s.ticks = w.timeline.ticks.size();
         for (int i = 0; i < 60; ++i) {
             const CvanshipObject* ship = w.ship;
-            s.frames.push_back("frame " + std::to_string(w.frame) + " tick " + std::to_string(w.tick) + " field alpha " +
+            s.frames.push_back("frame " + std::to_string(w.frame) + " tick " + std::to_string(w.play.tick) +
+                               " field alpha " +
                                std::to_string(static_cast<int>(w.playFieldSprite->quad.v[0].colour >> 24)) + " ship " +
                                (ship ? std::to_string(ship->x) + "," + std::to_string(ship->y) + " invincible " +
-                                           std::to_string(ship->invincible)
+                                           std::to_string(ship->flight.invincible)
                                      : std::string("none")) +
-                               " enemies " + std::to_string(w.enemies.count()) + " score " + std::to_string(w.score));
+                               " enemies " + std::to_string(w.enemies.count()) + " score " +
+                               std::to_string(w.play.score));
             if (!driver.play())
                 break;
         }
@@ -165,7 +167,7 @@ protected:
         CgameWorld& w = world();
         ASSERT_TRUE(driver.inGaming());
         ASSERT_NE(w.ship, nullptr);
-        EXPECT_EQ(w.stage, 1);
+        EXPECT_EQ(w.play.stage, 1);
         EXPECT_EQ(w.shipType, kShip);
         const PlayerState p = PlayerState::of(w);
         EXPECT_EQ(p.score, 0);
@@ -177,8 +179,8 @@ protected:
         fresh.lives = 4;
         fresh.bombs = 3;
         fresh.continues = 3;
-        EXPECT_TRUE(sameCheckpoint(w.savedCheckpoint, fresh)) << describe(w.savedCheckpoint);
-        EXPECT_TRUE(sameCheckpoint(w.savedCheckpoint, p.asCheckpoint()));
+        EXPECT_TRUE(sameCheckpoint(w.play.savedCheckpoint, fresh)) << describe(w.play.savedCheckpoint);
+        EXPECT_TRUE(sameCheckpoint(w.play.savedCheckpoint, p.asCheckpoint()));
     }
 
     // Stage 2 from its start: a game over on purpose taken with a continue,
@@ -187,9 +189,9 @@ protected:
     void gameOverContinueAndRetry() {
         CgameWorld& w = world();
         CgamingUI* h = hud();
-        const checkpoint atStart = w.savedCheckpoint;
-        ASSERT_TRUE(driver.playUntil([&] { return w.tick >= 400; }, kStageFrames));
-        const int32_t continuesLeft = w.continues;
+        const checkpoint atStart = w.play.savedCheckpoint;
+        ASSERT_TRUE(driver.playUntil([&] { return w.play.tick >= 400; }, kStageFrames));
+        const int32_t continuesLeft = w.play.continues;
         ASSERT_GT(continuesLeft, 0) << "the bot used every continue before";
 
         // Into the bullets until the continue menu opens.
@@ -208,35 +210,36 @@ protected:
         // Continue: one continue used, four lives, the score kept, and a
         // ship after 40 frames of play (the menu's closing holds the world).
         ASSERT_TRUE(driver.answerContinue(0));
-        EXPECT_EQ(w.continues, over.continues - 1);
-        EXPECT_EQ(w.lives, 4);
-        EXPECT_EQ(w.score, over.score);
-        EXPECT_EQ(w.respawnCountdown, 40);
+        EXPECT_EQ(w.play.continues, over.continues - 1);
+        EXPECT_EQ(w.play.lives, 4);
+        EXPECT_EQ(w.play.score, over.score);
+        EXPECT_EQ(w.play.respawnCountdown, 40);
         EXPECT_EQ(w.ship, nullptr);
         const int32_t f0 = w.frame;
         ASSERT_TRUE(driver.runUntil([&] { return w.ship != nullptr; }, 200));
         EXPECT_EQ(w.frame, f0 + 40) << "the new ship comes in the 40th frame of play after the continue";
-        EXPECT_EQ(w.score, over.score);
+        EXPECT_EQ(w.play.score, over.score);
         EXPECT_EQ(w.ship->lives, 4);
         EXPECT_EQ(h->lives, 4);
         EXPECT_EQ(h->continueMenu->getState(), menuHidden);
 
         // One life more lost, so that lives and continues both differ from
         // the stage's start.
-        ASSERT_TRUE(driver.playUntil([&] { return w.lives == 3 && w.ship && w.ship->invincible == 0; }, kStageFrames));
+        ASSERT_TRUE(driver.playUntil([&] { return w.play.lives == 3 && w.ship && w.ship->flight.invincible == 0; },
+                                     kStageFrames));
         driver.bot.reckless = false;
         driver.answersContinueMenu = true;
-        ASSERT_TRUE(driver.playUntil([&] { return w.score > atStart.score + 1000; }, kStageFrames));
+        ASSERT_TRUE(driver.playUntil([&] { return w.play.score > atStart.score + 1000; }, kStageFrames));
         EXPECT_FALSE(sameCheckpoint(PlayerState::of(w).asCheckpoint(), atStart));
 
         // Retry from the pause menu: 101 fade steps, the stage loaded again
         // at the 51st, and every field of the checkpoint put back.
-        EXPECT_TRUE(sameCheckpoint(w.savedCheckpoint, atStart));
+        EXPECT_TRUE(sameCheckpoint(w.play.savedCheckpoint, atStart));
         ASSERT_TRUE(driver.pauseAndChoose(1));
         EXPECT_TRUE(h->retryRunning);
         ASSERT_TRUE(driver.runUntil([&] { return !h->retryRunning; }, 200));
         const PlayerState p = PlayerState::of(w);
-        ASSERT_EQ(w.stage, 2) << "the retry was taken in stage 2";
+        ASSERT_EQ(w.play.stage, 2) << "the retry was taken in stage 2";
         ASSERT_TRUE(p.ship);
         EXPECT_TRUE(sameCheckpoint(p.asCheckpoint(), atStart))
             << describe(p.asCheckpoint()) << " after the retry, " << describe(atStart) << " at the stage's start";
@@ -248,8 +251,8 @@ protected:
         EXPECT_EQ(h->lives, atStart.lives);
         EXPECT_EQ(h->bombs, atStart.bombs);
         EXPECT_EQ(p.combo, 0);
-        EXPECT_TRUE(sameCheckpoint(w.savedCheckpoint, atStart)) << "a retry does not save";
-        EXPECT_EQ(w.tick, 0) << "the reloaded stage first runs after the sequence";
+        EXPECT_TRUE(sameCheckpoint(w.play.savedCheckpoint, atStart)) << "a retry does not save";
+        EXPECT_EQ(w.play.tick, 0) << "the reloaded stage first runs after the sequence";
     }
 
     GameDriver driver{harness, kBotSeed};
@@ -271,8 +274,8 @@ TEST_F(WholeGame, FromTheLogoThroughBothStagesToTheReplayAndASecondGame) {
     const GameStart first = gameStart();
 
     // Stage 1, flown to its end by the bot.
-    ASSERT_TRUE(driver.playUntil([&] { return w.stage == 2 && !w.clearing; }, kStageFrames))
-        << "stage 1 did not end; score " << w.score;
+    ASSERT_TRUE(driver.playUntil([&] { return w.play.stage == 2 && !w.play.clearing; }, kStageFrames))
+        << "stage 1 did not end; score " << w.play.score;
     ASSERT_EQ(loads.size(), 1u);
     checkStageStart(loads[0], 2);
     EXPECT_GT(loads[0].after.score, 10000) << "the bot hardly hit anything in stage 1";
@@ -280,8 +283,8 @@ TEST_F(WholeGame, FromTheLogoThroughBothStagesToTheReplayAndASecondGame) {
 
     // Stage 2: a game over with a continue, a retry, then the stage to its end.
     gameOverContinueAndRetry();
-    ASSERT_TRUE(driver.playUntil([&] { return w.stage == 3 && !w.clearing; }, kStageFrames))
-        << "stage 2 did not end; score " << w.score;
+    ASSERT_TRUE(driver.playUntil([&] { return w.play.stage == 3 && !w.play.clearing; }, kStageFrames))
+        << "stage 2 did not end; score " << w.play.score;
     ASSERT_EQ(loads.size(), 2u);
     checkStageStart(loads[1], 3);
 

@@ -9,7 +9,7 @@
 #include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_file.h"
-#include "tests/support/recorded_quads.h"
+#include "tests/support/recording_gx.h"
 #include "tests/support/scratch.h"
 #include "tools/aniFormat.h"
 
@@ -627,14 +627,10 @@ TEST_F(Animation, BadIndexIsLoggedAndTheSequenceGoesOn) {
 namespace {
 
 // The device with the OS driver and the graphics driver on its recording back end.
-class AnimationDrawing : public Animation {
+class AnimationDrawing : public Animation, public tbxtest::RecordingGx {
 protected:
     void SetUp() override {
-        device = harness.startDevice(tbxtest::osDriver | tbxtest::gxDriver);
-        gx = CgxDX9::current();
-        ASSERT_NE(gx, nullptr);
-        gpu = gx->getD3DDevice();
-        rec().setRecordVertices(true);
+        ASSERT_NO_FATAL_FAILURE(start(harness, device, true));
         rec().clear();
     }
     void TearDown() override {
@@ -647,16 +643,9 @@ protected:
     }
     // The quads drawn in one scene, in order.
     std::vector<gxQuad> drawn(CvorloAni& ani, float x, float y) {
-        rec().clear();
-        gx->beginScene(0);
-        ani.render(x, y);
-        gx->endScene();
-        return tbxtest::recordedQuads(*gpu);
+        return drawnBy([&] { ani.render(x, y); });
     }
 
-    CgxDX9* gx = nullptr;
-    plat::GpuDevice* gpu = nullptr;
-    plat::GpuRecord& rec() const { return plat::gpuRecord(*gpu); }
     std::vector<gxTexture> textures;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/gpu.h"
 #include "platform/gpu_record.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/recording_gx.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,13 @@
 namespace tbxtest {
 
 // The OS driver (a headless window) and the graphics driver.
-struct Gx : GameTest {
+struct Gx : GameTest, RecordingGx {
     VorloDevice* device = nullptr;
-    CgxDX9* gx = nullptr;
-    plat::GpuDevice* gpu = nullptr;
 
     void SetUp() override {
-        device = harness.startDevice(osDriver | gxDriver);
-        gx = CgxDX9::current();
-        ASSERT_NE(gx, nullptr);
-        ASSERT_EQ(device->gx, gx);
-        gpu = gx->getD3DDevice();
-        ASSERT_NE(gpu, nullptr);
+        ASSERT_NO_FATAL_FAILURE(start(harness, device, false));
         rec().clear();
     }
-    // What the device recorded.
-    plat::GpuRecord& rec() const { return plat::gpuRecord(*gpu); }
 
     static gxQuad quad(gxTexture t, int32_t blend, float x = 0.0f, float y = 0.0f, float size = 8.0f) {
         gxQuad q;

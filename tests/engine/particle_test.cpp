@@ -9,7 +9,7 @@
 #include "platform/window.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/recorded_quads.h"
+#include "tests/support/recording_gx.h"
 #include "tests/support/scratch.h"
 #include "tools/psiFormat.h"
 
@@ -431,14 +431,10 @@ TEST(ParticleMath, InverseSquareRootIsClose) {
 // ------------------------------------------------------------------ drawing
 namespace {
 
-class ParticleDrawing : public Particles {
+class ParticleDrawing : public Particles, public tbxtest::RecordingGx {
 protected:
     void SetUp() override {
-        device = harness.startDevice(tbxtest::osDriver | tbxtest::gxDriver);
-        gx = CgxDX9::current();
-        ASSERT_NE(gx, nullptr);
-        gpu = gx->getD3DDevice();
-        rec().setRecordVertices(true);
+        ASSERT_NO_FATAL_FAILURE(start(harness, device, true));
         texture = gx->createTexture(32, 32);
         sprite = new Csprite(texture, 0, 0, 32, 32);
         sprite->hotX = sprite->hotY = 16.0f;
@@ -449,16 +445,9 @@ protected:
         gx->freeTexture(texture);
     }
     std::vector<gxQuad> drawn(CparticleSystem& ps) {
-        rec().clear();
-        gx->beginScene(0);
-        ps.render();
-        gx->endScene();
-        return tbxtest::recordedQuads(*gpu);
+        return drawnBy([&] { ps.render(); });
     }
 
-    CgxDX9* gx = nullptr;
-    plat::GpuDevice* gpu = nullptr;
-    plat::GpuRecord& rec() const { return plat::gpuRecord(*gpu); }
     gxTexture texture = 0;
     Csprite* sprite = nullptr;
 };

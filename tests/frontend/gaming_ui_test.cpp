@@ -83,7 +83,7 @@ TEST_F(Hud, TheIntroFadesInOver51UpdatesWithoutHoldingThePlayOrReadingKeys) {
         EXPECT_EQ(fieldAlpha(), 5 * step);
         EXPECT_EQ(alphaOf(hud->introSprites.front()), 5 * step);
         EXPECT_EQ(alphaOf(hud->scoreSprite), 5 * step);
-        EXPECT_FALSE(world->held) << "the intro does not hold the play";
+        EXPECT_FALSE(world->play.held) << "the intro does not hold the play";
     }
     EXPECT_EQ(world->frame, 50) << "every intro frame moved the world";
     frame(); // the 51st update ends it
@@ -100,7 +100,7 @@ TEST_F(Hud, TheIntroFadesInOver51UpdatesWithoutHoldingThePlayOrReadingKeys) {
     for (uint8_t closeKey : {plat::DIK_ESCAPE, plat::DIK_X}) {
         openPause();
         EXPECT_EQ(sounds.take(), "appear");
-        EXPECT_TRUE(world->held);
+        EXPECT_TRUE(world->play.held);
         const int32_t frozen = world->frame;
         frames(5);
         EXPECT_EQ(world->frame, frozen);
@@ -109,7 +109,7 @@ TEST_F(Hud, TheIntroFadesInOver51UpdatesWithoutHoldingThePlayOrReadingKeys) {
         frames(20);
         EXPECT_EQ(hud->pauseMenu->getState(), menuHidden);
         frame();
-        EXPECT_FALSE(world->held);
+        EXPECT_FALSE(world->play.held);
     }
 }
 
@@ -130,9 +130,9 @@ TEST_F(Hud, ScoreAndComboTextsAreWrittenEveryFrameOfPlay) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.scoreText);
         hud->comboText[0] = '\0';
-        world->score = r.score;
-        world->combo = r.combo;
-        world->comboTimer = 50;
+        world->play.score = r.score;
+        world->play.combo = r.combo;
+        world->play.comboTimer = 50;
         frame();
         EXPECT_STREQ(hud->scoreText, r.scoreText);
         EXPECT_STREQ(hud->comboText, r.comboText);
@@ -149,9 +149,9 @@ TEST_F(Hud, ScoreAndComboTextsAreWrittenEveryFrameOfPlay) {
     }
     EXPECT_GT(inked, 50u);
     // The combo text fades with the combo timer.
-    world->combo = 3;
+    world->play.combo = 3;
     for (int32_t timer : {50, 20, 1}) {
-        world->comboTimer = timer;
+        world->play.comboTimer = timer;
         frame();
         EXPECT_EQ(alphaOf(hud->comboSprite), 5 * timer);
     }
@@ -186,9 +186,9 @@ void scribble(gxTexture texture) {
 TEST_F(Hud, EachTextIsDrawnAgainOnlyWhenItChangesWithTheSamePixels) {
     enterGaming();
     pastIntro();
-    world->score = 123;
-    world->combo = 2;
-    world->comboTimer = 50;
+    world->play.score = 123;
+    world->play.combo = 2;
+    world->play.comboTimer = 50;
     frame();
     ASSERT_EQ(tbxtest::texelsOf(hud->scoreTexture), textTexels("000000123"));
     ASSERT_EQ(tbxtest::texelsOf(hud->comboTexture), textTexels("COMBO*2"));
@@ -196,31 +196,31 @@ TEST_F(Hud, EachTextIsDrawnAgainOnlyWhenItChangesWithTheSamePixels) {
     // Unchanged texts are left as they are; the combo still fades.
     scribble(hud->scoreTexture);
     scribble(hud->comboTexture);
-    world->comboTimer = 30;
+    world->play.comboTimer = 30;
     frame();
     EXPECT_EQ(tbxtest::texelsOf(hud->scoreTexture)[0], 0xFF00FF00u);
     EXPECT_EQ(tbxtest::texelsOf(hud->comboTexture)[0], 0xFF00FF00u);
     EXPECT_EQ(alphaOf(hud->comboSprite), 150);
 
     // A changed text is drawn whole, on a cleared texture.
-    world->score = 124;
-    world->combo = 3;
-    world->comboTimer = 50;
+    world->play.score = 124;
+    world->play.combo = 3;
+    world->play.comboTimer = 50;
     frame();
     EXPECT_EQ(tbxtest::texelsOf(hud->scoreTexture), textTexels("000000124"));
     EXPECT_EQ(tbxtest::texelsOf(hud->comboTexture), textTexels("COMBO*3"));
     EXPECT_EQ(alphaOf(hud->comboSprite), 250);
 
     // A text is compared whole: one of another length is drawn too.
-    world->combo = 31;
+    world->play.combo = 31;
     frame();
     EXPECT_EQ(tbxtest::texelsOf(hud->comboTexture), textTexels("COMBO*31"));
 
     // A combo that lapsed and comes back with the text it had shows it.
-    world->combo = 0;
+    world->play.combo = 0;
     frame();
-    world->combo = 31;
-    world->comboTimer = 10;
+    world->play.combo = 31;
+    world->play.comboTimer = 10;
     frame();
     EXPECT_EQ(tbxtest::texelsOf(hud->comboTexture), textTexels("COMBO*31"));
     EXPECT_EQ(alphaOf(hud->comboSprite), 50);
@@ -258,15 +258,15 @@ TEST_F(Hud, BackToTitleLeavesTheMenuFrozenFor51FramesThenTheTitleComes) {
         if (step == 30)
             harness.press(plat::DIK_ESCAPE);
         frame();
-        EXPECT_TRUE(world->fadeOverlayShown);
+        EXPECT_TRUE(world->play.fadeOverlayShown);
         EXPECT_EQ(alphaOf(world->fadeOverlay), 5 * step);
         EXPECT_EQ(hud->pauseMenu->getState(), menuShown);
         EXPECT_EQ(hud->pauseMenu->selection, 2);
         EXPECT_EQ(hud->pauseMenu->clock, clock);
-        EXPECT_TRUE(world->held);
+        EXPECT_TRUE(world->play.held);
     }
     frame(); // the 51st: the world stops and asks for the title
-    EXPECT_TRUE(world->stopped);
+    EXPECT_TRUE(world->play.stopped);
     EXPECT_EQ(hud->pauseMenu->getState(), menuShown);
     ASSERT_EQ(app->requests.size(), 1u);
     EXPECT_EQ(app->requests[0].kind, 0);
@@ -280,7 +280,7 @@ TEST_F(Hud, BackToTitleLeavesTheMenuFrozenFor51FramesThenTheTitleComes) {
 TEST_F(Hud, RetryFromThePauseMenuFadesTheFieldOutReloadsAndFadesItIn) {
     enterGaming();
     pastIntro();
-    world->score = 777;
+    world->play.score = 777;
     hud->onEvent(hudStageNameShow, 0, 0, 0);
     openPause();
     press(plat::DIK_DOWN);
@@ -293,13 +293,13 @@ TEST_F(Hud, RetryFromThePauseMenuFadesTheFieldOutReloadsAndFadesItIn) {
     EXPECT_FLOAT_EQ(hud->pauseMenu->clock, 50.0f);
     for (int step = 0; step < 100; ++step) {
         frame();
-        EXPECT_TRUE(world->held);
+        EXPECT_TRUE(world->play.held);
         // The menu finishes closing in the first 20 updates of the retry.
         EXPECT_EQ(hud->pauseMenu->getState(), step < 19 ? menuMoving : menuHidden) << step;
         const int32_t expected = step < 49 ? 5 * (51 - step) : step <= 50 ? 0 : 5 * (step - 50);
         EXPECT_EQ(fieldAlpha(), expected > 255 ? 255 : expected) << step;
         if (step == 50) {
-            EXPECT_EQ(world->score, 0) << "the stage start's checkpoint came back";
+            EXPECT_EQ(world->play.score, 0) << "the stage start's checkpoint came back";
             EXPECT_EQ(hud->stageName[0], nullptr);
         }
     }
@@ -308,7 +308,7 @@ TEST_F(Hud, RetryFromThePauseMenuFadesTheFieldOutReloadsAndFadesItIn) {
     EXPECT_FALSE(hud->retryRunning);
     EXPECT_EQ(hud->retryStep, 0);
     frame();
-    EXPECT_FALSE(world->held) << "play goes on";
+    EXPECT_FALSE(world->play.held) << "play goes on";
 }
 
 TEST_F(Hud, TheContinueMenuShowsTheContinuesLeftAndRefusesAContinueWithoutOne) {
@@ -320,8 +320,8 @@ TEST_F(Hud, TheContinueMenuShowsTheContinuesLeftAndRefusesAContinueWithoutOne) {
     } digits[] = {{3, 489, 21}, {2, 468, 21}, {1, 448, 20}, {0, 428, 20}};
     for (const row& r : digits) {
         SCOPED_TRACE(r.continues);
-        world->continues = r.continues;
-        world->respawnCountdown = 0;
+        world->play.continues = r.continues;
+        world->play.respawnCountdown = 0;
         world->postCommand(gameOver, 0);
         frame();
         ASSERT_EQ(hud->continueMenu->getState(), menuMoving);
@@ -340,14 +340,14 @@ TEST_F(Hud, TheContinueMenuShowsTheContinuesLeftAndRefusesAContinueWithoutOne) {
         if (r.continues == 0) {
             EXPECT_EQ(sounds.take(), "cancel");
             EXPECT_EQ(hud->continueMenu->getState(), menuShown);
-            EXPECT_EQ(world->continues, 0);
-            EXPECT_EQ(world->respawnCountdown, 0);
-            EXPECT_TRUE(world->held);
+            EXPECT_EQ(world->play.continues, 0);
+            EXPECT_EQ(world->play.respawnCountdown, 0);
+            EXPECT_TRUE(world->play.held);
         } else {
             EXPECT_EQ(sounds.take(), "enter");
-            EXPECT_EQ(world->continues, r.continues - 1);
-            EXPECT_EQ(world->lives, 4);
-            EXPECT_EQ(world->respawnCountdown, 40);
+            EXPECT_EQ(world->play.continues, r.continues - 1);
+            EXPECT_EQ(world->play.lives, 4);
+            EXPECT_EQ(world->play.respawnCountdown, 40);
             frames(21);
             EXPECT_EQ(hud->continueMenu->getState(), menuHidden);
         }

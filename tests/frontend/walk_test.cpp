@@ -135,9 +135,9 @@ protected:
         EXPECT_NE(hud, nullptr);
         if (!hud)
             return nullptr;
-        EXPECT_EQ(world.stage, 1);
-        EXPECT_EQ(world.lives, 4);
-        EXPECT_EQ(world.continues, 3);
+        EXPECT_EQ(world.play.stage, 1);
+        EXPECT_EQ(world.play.lives, 4);
+        EXPECT_EQ(world.play.continues, 3);
         EXPECT_TRUE(hud->introRunning);
         frames(49);
         EXPECT_TRUE(hud->introRunning);
@@ -163,7 +163,7 @@ protected:
         ASSERT_NE(state<CgameStateGaming>(), nullptr);
         EXPECT_EQ(hud->pauseMenu->getState(), menuShown) << "frozen on screen";
         frame();
-        ASSERT_TRUE(CgameWorld::instance().stopped);
+        ASSERT_TRUE(CgameWorld::instance().play.stopped);
         frame();
         ASSERT_NE(state<CgameStateTitle>(), nullptr);
         EXPECT_EQ(CgameWorld::instance().hud, nullptr);
@@ -244,7 +244,7 @@ TEST_F(Walk, FromTheLogoThroughTwoGamesToTheQuit) {
     hud = playIntro();
     ASSERT_NE(hud, nullptr);
     ASSERT_NE(world.ship, nullptr);
-    EXPECT_EQ(world.score, 0);
+    EXPECT_EQ(world.play.score, 0);
     frames(120);
     EXPECT_EQ(world.frame, 171) << "the entry frame, the intro's 50 more and 120 of play";
     // Back to the title once more, and quit from its menu: the program ends

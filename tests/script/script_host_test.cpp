@@ -63,7 +63,7 @@ TEST_F(ScriptHost, TickMinusOneRunsInTheLoadBeforeTheStageStartAndInRecordedOrde
     ASSERT_NE(world->findEnemy(2), nullptr);
     EXPECT_NE(world->findDrawDefinition(50), nullptr);
     EXPECT_EQ(world->enemies.at(0)->id, 1);
-    EXPECT_EQ(world->tick, 0);
+    EXPECT_EQ(world->play.tick, 0);
     EXPECT_EQ(world->findEnemy(3), nullptr);
     EXPECT_NE(world->ship, nullptr);
     world->clear(true);
@@ -76,10 +76,10 @@ TEST_F(ScriptHost, WithoutAScriptAtTheFirstLoadNothingIsRecordedAndTheStageRuns)
     EXPECT_TRUE(world->timeline.ticks.empty());
     EXPECT_TRUE(world->enemies.empty());
     EXPECT_EQ(world->background, nullptr);
-    EXPECT_EQ(world->stage, 1);
+    EXPECT_EQ(world->play.stage, 1);
     EXPECT_NE(world->ship, nullptr);
     frames(3);
-    EXPECT_EQ(world->tick, 4);
+    EXPECT_EQ(world->play.tick, 4);
     EXPECT_EQ(log.count("ERROR::SCRIPT::cannot open LuaScript/stage1.lua"), 1);
     EXPECT_EQ(log.count("ERROR::SCRIPT::LuaScript/stage1.lua: error in portal: attempt to call a nil value"), 1)
         << log.joined();
@@ -90,7 +90,7 @@ TEST_F(ScriptHost, AStageWithoutAScriptRunsTheLastPortalAgain) {
     enterGaming();
     reload(2);
     EXPECT_EQ(ids(-2), (std::vector<int32_t>{1}));
-    EXPECT_EQ(world->stage, 2);
+    EXPECT_EQ(world->play.stage, 2);
 }
 
 TEST_F(ScriptHost, AScriptThatRecordsBeforeItsFirstSetTickRecordsAtTheTickTheLastOneLeft) {
@@ -155,7 +155,7 @@ TEST_F(ScriptHost, EachFailureIsLoggedOnceWithItsPlaceAndTheLoadGoesOn) {
         for (const std::string& line : c.logged)
             EXPECT_EQ(log.count(line), 1) << line << "\nin\n" << log.joined();
         EXPECT_EQ(ids(-6), c.recorded);
-        EXPECT_EQ(world->stage, 1);
+        EXPECT_EQ(world->play.stage, 1);
         EXPECT_NE(world->ship, nullptr);
         world->clear(true);
         world->releaseStage();
@@ -230,7 +230,7 @@ TEST_F(ScriptHost, AScriptThatRunsPastALimitStopsThereWithOneLineAndKeepsWhatItR
         EXPECT_EQ(log.count("ERROR::SCRIPT::"), 1) << log.joined();
         EXPECT_EQ(log.count(c.logged), 1) << c.logged << "\nin\n" << log.joined();
         EXPECT_EQ(ids(-6), c.recorded);
-        EXPECT_EQ(world->stage, 1);
+        EXPECT_EQ(world->play.stage, 1);
         EXPECT_NE(world->ship, nullptr);
         EXPECT_EQ(lua_gettop(L()), top);
         // What the stopped script held is given back.
@@ -277,7 +277,7 @@ TEST_F(ScriptHost, AfterAStageScriptThatLoopsForeverTheGamePlaysOnAndF4EndsThePr
     enterGaming();
     EXPECT_EQ(log.count("error in portal: the script ran past its instruction budget"), 1) << log.joined();
     EXPECT_EQ(harness.frames(60), 60);
-    EXPECT_EQ(world->tick, 61);
+    EXPECT_EQ(world->play.tick, 61);
     harness.press(plat::DIK_F4);
     EXPECT_FALSE(harness.frame());
 }

@@ -68,7 +68,7 @@ protected:
             randomKeys(rng);
             // The ship is kept alive: the stage is played through whatever
             // the random keys run into.
-            if (world->ship && world->ship->invincible < 2)
+            if (world->ship && world->ship->flight.invincible < 2)
                 world->ship->setInvincible(2);
             frame();
             size_t bullets = world->enemyBullets.count();
@@ -83,9 +83,9 @@ protected:
                 r.bossId = world->boss->id;
                 r.bossFrame = r.frames;
             }
-            if (world->stage == 1)
-                r.scoreBeforeClear = world->score;
-            if (world->stage == 2 && !world->clearing) {
+            if (world->play.stage == 1)
+                r.scoreBeforeClear = world->play.score;
+            if (world->play.stage == 2 && !world->play.clearing) {
                 r.clearedAt = r.frames;
                 break;
             }
@@ -116,7 +116,7 @@ TEST_F(Stage1Play, TheStagePlaysFromItsScriptToTheFlagshipAndIntoStage2) {
     EXPECT_GT(r.bossFrame, 60 * 110) << "two minutes of stage before the flagship";
     EXPECT_LT(r.bossFrame, 60 * 125);
     ASSERT_GE(r.clearedAt, 0) << "the stage never ended";
-    EXPECT_EQ(world->stage, 2);
+    EXPECT_EQ(world->play.stage, 2);
     EXPECT_NE(world->ship, nullptr);
     ASSERT_NE(world->background, nullptr);
     EXPECT_TRUE(world->background->loaded()) << "stage 2 loads its own background";

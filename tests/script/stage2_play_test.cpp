@@ -71,10 +71,10 @@ protected:
         world->shipType = ship;
         enterGaming();
         harness.press(plat::DIK_F);
-        for (int i = 0; i < 600 && !(world->stage == 2 && !world->clearing); ++i)
+        for (int i = 0; i < 600 && !(world->play.stage == 2 && !world->play.clearing); ++i)
             frame();
-        ASSERT_EQ(world->stage, 2);
-        ASSERT_FALSE(world->clearing);
+        ASSERT_EQ(world->play.stage, 2);
+        ASSERT_FALSE(world->play.clearing);
     }
 
     // Plays stage 2 with the bot until stage 3 has loaded and played
@@ -95,25 +95,25 @@ protected:
                 bot.step(*world, harness.input);
             }
             frame();
-            if (world->stage == 3 && !world->clearing) {
+            if (world->play.stage == 3 && !world->play.clearing) {
                 r.stage3 = true;
                 world->enemies.forEach([&](CenemyObject* e) { r.stage3Enemies.insert(e->id); });
                 if (++stage3Frames >= afterFrames)
                     break;
                 continue;
             }
-            if (world->stage != 2)
+            if (world->play.stage != 2)
                 continue;
             if (struck) {
                 r.barGone = world->boss == nullptr;
                 struck = false;
             }
             observe(r);
-            if (killBoss && world->boss && world->tick >= kBossTick + 400 && !world->boss->killed) {
-                const int32_t before = world->score;
-                world->boss->hit(world->boss->hp);
+            if (killBoss && world->boss && world->play.tick >= kBossTick + 400 && !world->boss->killed) {
+                const int32_t before = world->play.score;
+                world->boss->hit(*world, world->boss->hp);
                 r.bossKilled = world->boss->killed;
-                r.killScore = world->score - before;
+                r.killScore = world->play.score - before;
                 struck = true;
             }
         }
@@ -142,7 +142,7 @@ protected:
         if (world->boss) {
             if (r.bossId < 0) {
                 r.bossId = world->boss->id;
-                r.bossTick = world->tick;
+                r.bossTick = world->play.tick;
                 r.bossMaxHp = world->boss->maxHp;
                 r.barAtStart = world->bossBarFill ? world->bossBarFill->srcW : -1;
             }
@@ -151,8 +151,8 @@ protected:
             if (world->boss->killed)
                 r.bossKilled = true;
         }
-        if (r.endTick < 0 && (world->clearCountdown > 0 || world->clearing))
-            r.endTick = world->tick;
+        if (r.endTick < 0 && (world->play.clearCountdown > 0 || world->play.clearing))
+            r.endTick = world->play.tick;
     }
 
     bool continueMenuShown() const {
@@ -178,7 +178,7 @@ protected:
     // Stage 3 plays stage 2's portal again: the definitions of its tick -1 and
     // its first enemies.
     void expectStage2Replayed(const PlayRecord& r) {
-        EXPECT_EQ(world->stage, 3);
+        EXPECT_EQ(world->play.stage, 3);
         EXPECT_NE(world->findDrawDefinition(kBossDraw), nullptr) << "the warden's draw";
         for (int32_t id : kStagePatterns)
             EXPECT_NE(world->findBulletML(id), nullptr) << "pattern " << id;

@@ -86,7 +86,7 @@ TEST_F(Timeline, ARetryRecordsAfreshAndReplaysFromTickOne) {
     EXPECT_EQ(enemyIds(), (std::vector<int32_t>{1, 2}));
     world->postCommand(retryFade, 50);
     frame(); // the reload: its tick 1 runs here
-    EXPECT_EQ(world->tick, 1);
+    EXPECT_EQ(world->play.tick, 1);
     EXPECT_EQ(enemyIds(), (std::vector<int32_t>{1}));
     ASSERT_EQ(world->timeline.ticks.size(), 2u);
     EXPECT_EQ(world->timeline.ticks[0].cmds.size(), 1u) << "recorded on top of the last load's commands";
@@ -100,23 +100,23 @@ TEST_F(Timeline, TheTickStandsStillInHeldAndDialogueFramesAndGoesOnAfterThem) {
                    "function portal() for t = 1, 40 do setTick(t) createEnemy(t, -1, 0, -1, 10, 10, 1) end end");
     enterGaming();
     frames(2);
-    ASSERT_EQ(world->tick, 3);
+    ASSERT_EQ(world->play.tick, 3);
     HoldingHud::hold = true;
     frames(5);
-    EXPECT_EQ(world->tick, 3);
+    EXPECT_EQ(world->play.tick, 3);
     EXPECT_EQ(world->enemies.count(), 3u);
     HoldingHud::hold = false;
     frame();
-    EXPECT_EQ(world->tick, 4);
+    EXPECT_EQ(world->play.tick, 4);
     EXPECT_NE(world->findEnemy(4), nullptr);
 
     world->dialogBox->active = true; // the dialogue is open
     frames(5);
-    EXPECT_EQ(world->tick, 4);
+    EXPECT_EQ(world->play.tick, 4);
     EXPECT_EQ(world->findEnemy(5), nullptr);
     world->dialogBox->active = false;
     frame();
-    EXPECT_EQ(world->tick, 5);
+    EXPECT_EQ(world->play.tick, 5);
     EXPECT_NE(world->findEnemy(5), nullptr);
 }
 

@@ -78,7 +78,7 @@ void BotPlayer::step(const CgameWorld& world, plat::ScriptedInput& input) {
     ++frames;
     release(input);
     const CvanshipObject* ship = world.ship;
-    if (!ship || (ship->moveBehavior && !ship->moveStopped))
+    if (!ship || (ship->moveBehavior && !ship->flight.moveStopped))
         return;
 
     if (--targetFrames_ <= 0) {
@@ -139,7 +139,7 @@ void BotPlayer::step(const CgameWorld& world, plat::ScriptedInput& input) {
         return;
     if (shoots && frames % 10 == 0)
         input.setKey(plat::DIK_Z, true);
-    if (bombs && ship->bombs > 0 && ship->invincible == 0 && danger(world, 0.0f, 0.0f) < 8.0f) {
+    if (bombs && ship->bombs > 0 && ship->flight.invincible == 0 && danger(world, 0.0f, 0.0f) < 8.0f) {
         input.setKey(plat::DIK_X, true);
         ++bombsUsed;
     }

@@ -22,12 +22,12 @@ namespace tbxtest {
 
 PlayerState PlayerState::of(const CgameWorld& w) {
     PlayerState s;
-    s.stage = w.stage;
-    s.score = w.score;
-    s.combo = w.combo;
-    s.comboTimer = w.comboTimer;
-    s.lives = w.lives;
-    s.continues = w.continues;
+    s.stage = w.play.stage;
+    s.score = w.play.score;
+    s.combo = w.play.combo;
+    s.comboTimer = w.play.comboTimer;
+    s.lives = w.play.lives;
+    s.continues = w.play.continues;
     if (const CvanshipObject* ship = w.ship) {
         s.ship = true;
         s.shipLives = ship->lives;
@@ -135,7 +135,7 @@ bool GameDriver::play() {
         IstgMenu* cont = world.hud->getMenu(1);
         auto* hud = dynamic_cast<CgamingUI*>(world.hud);
         if (cont && cont->getState() == menuShown && hud && !hud->retryRunning && !hud->toTitleRunning) {
-            if (world.continues > 0) {
+            if (world.play.continues > 0) {
                 ++continuesTaken;
                 return answerContinue(0);
             }
@@ -177,14 +177,15 @@ bool GameDriver::chooseFrom(int32_t item) {
 bool GameDriver::canPause() const {
     const CgameWorld& w = CgameWorld::instance();
     const auto* hud = dynamic_cast<const CgamingUI*>(w.hud);
-    if (!inGaming() || !hud || w.stopped)
+    if (!inGaming() || !hud || w.play.stopped)
         return false;
     // The display reads the pause key in play: not in its intro or its
     // sequences, not with a menu out, not while the stage-clear sequence or
     // a dialogue holds the world (nor just before the darkening begins).
     return !hud->introRunning && !hud->retryRunning && !hud->toTitleRunning &&
-           hud->pauseMenu->getState() == menuHidden && hud->continueMenu->getState() == menuHidden && !w.clearing &&
-           (w.clearCountdown == 0 || w.clearCountdown > 8) && !(w.dialogBox && w.dialogBox->active);
+           hud->pauseMenu->getState() == menuHidden && hud->continueMenu->getState() == menuHidden &&
+           !w.play.clearing && (w.play.clearCountdown == 0 || w.play.clearCountdown > 8) &&
+           !(w.dialogBox && w.dialogBox->active);
 }
 
 bool GameDriver::pauseAndChoose(int32_t item) {

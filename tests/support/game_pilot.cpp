@@ -131,7 +131,7 @@ void GamePilot::step(CgameApp& app) {
     }
     CgameWorld& world = CgameWorld::instance();
     if (invincible && world.ship)
-        world.ship->invincible = kKeptInvincible;
+        world.ship->flight.invincible = kKeptInvincible;
     bot.step(world, input_);
     botKeysDown_ = true;
     if (skipPending_) {

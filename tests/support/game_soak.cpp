@@ -70,7 +70,7 @@ private:
 
     void fault(const std::string& what) {
         std::ostringstream s;
-        s << "frame " << driver_.framesRun << " (game " << report_.games << ", stage " << world().stage
+        s << "frame " << driver_.framesRun << " (game " << report_.games << ", stage " << world().play.stage
           << "): " << what;
         report_.faults.push_back(s.str());
         if (options_.out)
@@ -89,7 +89,7 @@ private:
             // went back (the load sets it to 0), or when the game began.
             const bool began = !wasGaming_;
             if (began || w.frame < lastFrame_)
-                stageLoaded(began ? 0 : (w.betweenCountdown == 80 ? 1 : 2));
+                stageLoaded(began ? 0 : (w.play.betweenCountdown == 80 ? 1 : 2));
             lastFrame_ = w.frame;
             wasGaming_ = true;
         } else {
@@ -107,21 +107,21 @@ private:
     void stageLoaded(int32_t kind) {
         CgameWorld& w = world();
         ++report_.stageLoads;
-        report_.highestStage = std::max(report_.highestStage, w.stage);
+        report_.highestStage = std::max(report_.highestStage, w.play.stage);
         int32_t listed = static_cast<int32_t>(w.shots.count() + w.enemyBullets.count() + w.items.count());
         w.enemies.forEach([&listed](const CenemyObject* e) { listed += static_cast<int32_t>(e->bullets.count()); });
         const std::pair<int32_t, int32_t> now{textures(), listed};
-        const int32_t key = w.stage * 4 + kind;
+        const int32_t key = w.play.stage * 4 + kind;
         auto first = atLoad_.find(key);
         if (first == atLoad_.end()) {
             atLoad_[key] = now;
         } else if (first->second != now) {
-            fault("stage " + std::to_string(w.stage) + " loaded (" + kLoadKinds[kind] + ") with " +
+            fault("stage " + std::to_string(w.play.stage) + " loaded (" + kLoadKinds[kind] + ") with " +
                   std::to_string(now.first) + " live textures and " + std::to_string(now.second) +
                   " pooled objects in play, its first such load with " + std::to_string(first->second.first) +
                   " and " + std::to_string(first->second.second));
         }
-        if (w.stage >= 2 && report_.rssAfterFirstStageKb == 0)
+        if (w.play.stage >= 2 && report_.rssAfterFirstStageKb == 0)
             report_.rssAfterFirstStageKb = residentKb();
     }
 
@@ -134,7 +134,7 @@ private:
                       "frames %8lld (%5.1f min of play)  games %3d  stage %2d  resident %7.1f MiB  textures %4d  "
                       "pooled %4d  %6.0f frames/s\n",
                       static_cast<long long>(driver_.framesRun), static_cast<double>(driver_.framesRun) / 3600.0,
-                      report_.games, world().stage, static_cast<double>(residentKb()) / 1024.0, textures(),
+                      report_.games, world().play.stage, static_cast<double>(residentKb()) / 1024.0, textures(),
                       pooledLive(), s > 0.0 ? static_cast<double>(options_.block) / s : 0.0);
         *options_.out << line << std::flush;
     }
@@ -191,10 +191,10 @@ private:
         CgameWorld& w = world();
         if (!playUntil([&] { return driver_.canPause(); }, 60 * 60 * 5, "could skip"))
             return false;
-        const int32_t next = w.stage + 1;
+        const int32_t next = w.play.stage + 1;
         harness_.press(plat::DIK_F);
         ++report_.skips;
-        return playUntil([&] { return w.stage == next && !w.clearing; }, 2000, "reached the next stage");
+        return playUntil([&] { return w.play.stage == next && !w.play.clearing; }, 2000, "reached the next stage");
     }
     bool backToTitle() {
         if (!driver_.pauseAndChoose(2)) {

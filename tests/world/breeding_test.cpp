@@ -85,7 +85,7 @@ protected:
         PlayTest::SetUp();
         BreedingBullet::visits = 0;
         BreedingBullet::lastBorn = nullptr;
-        recordingShip()->invincible = 1 << 30;
+        recordingShip()->flight.invincible = 1 << 30;
         world->ship->x = 224.0;
         world->ship->y = 560.0;
     }

@@ -104,7 +104,7 @@ TEST_F(Collisions, EveryListCullsAtTheSameEdgesAndDeletesAtOnce) {
 
 TEST_F(Collisions, TheFirstOfTwoFreeBulletsOnTheShipHitsTheSecondWaitsAFrame) {
     RecordingShip* ship = recordingShip();
-    ship->invincible = 1000; // the hit does nothing, the bullet still goes
+    ship->flight.invincible = 1000; // the hit does nothing, the bullet still goes
     CshotObject* first = straight(224.0, 560.0, bulletDraw);
     CshotObject* second = straight(225.0, 561.0, bulletDraw);
     world->addEnemyBullet(first);
@@ -120,7 +120,7 @@ TEST_F(Collisions, TheFirstOfTwoFreeBulletsOnTheShipHitsTheSecondWaitsAFrame) {
 
 TEST_F(Collisions, ARemovalOrACullInTheMiddleOfAPassStillVisitsTheNext) {
     RecordingShip* ship = recordingShip();
-    ship->invincible = 1000;
+    ship->flight.invincible = 1000;
     // Bullets: the middle one hits the ship, then one that is culled, then one that moves.
     CshotObject* before = straight(100.0, 100.0, bulletDraw, 0.0, 1.0);
     CshotObject* onShip = straight(224.0, 560.0, bulletDraw, 0.0, 1.0);
@@ -168,7 +168,7 @@ TEST_F(Collisions, AShotHitsTheFirstEnemyInTheListThatItMeetsAndOnlyThatOne) {
     EXPECT_EQ(first->hp, 93);
     EXPECT_EQ(second->hp, 100);
     EXPECT_TRUE(world->shots.empty()); // removed, deleted next frame
-    EXPECT_EQ(world->score, 10);
+    EXPECT_EQ(world->play.score, 10);
 }
 
 TEST_F(Collisions, TwoShotsOnOneDyingEnemyTheSecondFindsTheNextOrFliesOn) {
@@ -182,7 +182,7 @@ TEST_F(Collisions, TwoShotsOnOneDyingEnemyTheSecondFindsTheNextOrFliesOn) {
     EXPECT_TRUE(dying->killed);
     EXPECT_EQ(behind->hp, 95);
     EXPECT_FALSE(world->shots.contains(b));
-    EXPECT_EQ(world->score, 200 + 10);
+    EXPECT_EQ(world->play.score, 200 + 10);
 
     CenemyObject* alone = enemy(3, 100, 100, 5);
     CshotObject* c = straight(100.0, 100.0, shotDraw, 0.0, 0.0, 5);
@@ -241,19 +241,19 @@ TEST_F(Collisions, ItemsAreCollectedBeforeTheyMoveAndStillMoveInThatFrame) {
     // Carried onto the ship by its fall: collected only in the next frame.
     CitemObject* arriving = still(224.0, 540.0, item2000G);
     arriving->fallSpeed = 20.0f;
-    world->combo = 3;
-    world->comboTimer = 7;
-    world->score = 0;
+    world->play.combo = 3;
+    world->play.comboTimer = 7;
+    world->play.score = 0;
     world->updateItems();
-    EXPECT_EQ(world->score, 1000);
+    EXPECT_EQ(world->play.score, 1000);
     EXPECT_DOUBLE_EQ(leaving->y, 600.0); // its update ran
     EXPECT_FALSE(world->items.contains(leaving));
     EXPECT_TRUE(world->items.contains(arriving));
     EXPECT_DOUBLE_EQ(arriving->y, 560.0);
     world->updateItems();
-    EXPECT_EQ(world->score, 3000);
-    EXPECT_EQ(world->combo, 3); // points leave the combo alone
-    EXPECT_EQ(world->comboTimer, 7);
+    EXPECT_EQ(world->play.score, 3000);
+    EXPECT_EQ(world->play.combo, 3); // points leave the combo alone
+    EXPECT_EQ(world->play.comboTimer, 7);
     EXPECT_EQ(ship->hits, 0);
 }
 
@@ -263,14 +263,14 @@ TEST_F(Collisions, EachKindOfItemDoesItsOwnThing) {
         int32_t kind;
         int32_t score;
     };
-    world->score = 0;
+    world->play.score = 0;
     for (const Case c : {Case{item500G, 500}, Case{item1000G, 1500}, Case{item2000G, 3500}, Case{itemSmallP, 3500},
                          Case{itemBigP, 3500}, Case{itemBomb, 3500}, Case{itemLife, 3500}}) {
         EXPECT_EQ(world->findDrawDefinition(80 + c.kind) != nullptr, true);
         CitemObject* it = still(224.0, 560.0, c.kind);
         EXPECT_EQ(it->impl->getDraw()->getId(), 80 + c.kind);
         world->updateItems();
-        EXPECT_EQ(world->score, c.score) << c.kind;
+        EXPECT_EQ(world->play.score, c.score) << c.kind;
     }
     EXPECT_EQ(ship->powers, (std::vector<int32_t>{10, 100}));
     EXPECT_EQ(ship->bombUps, 1);
@@ -280,14 +280,14 @@ TEST_F(Collisions, EachKindOfItemDoesItsOwnThing) {
 TEST_F(Collisions, ABombHitsEveryEnemyOnceAndTurnsFreeBulletsIntoItems) {
     for (int32_t i = 0; i < 5; ++i)
         enemy(i, 50 + 60 * i, 100, i % 2 == 0 ? 555 : 556); // every other one survives
-    world->score = 0;
+    world->play.score = 0;
     world->damageAllEnemies(555);
     EXPECT_EQ(world->enemies.count(), 2u);
     EXPECT_EQ(world->findEnemy(1)->hp, 1);
     EXPECT_EQ(world->findEnemy(3)->hp, 1);
     // Kills at combo 0, 1, 2 and two hits.
-    EXPECT_EQ(world->score, 200 + 300 + 400 + 10 + 10);
-    EXPECT_EQ(world->combo, 3);
+    EXPECT_EQ(world->play.score, 200 + 300 + 400 + 10 + 10);
+    EXPECT_EQ(world->play.combo, 3);
 
     CenemyObject* holder = world->findEnemy(1);
     CbulletObject* attached = attach(holder, 0, 20);
@@ -312,14 +312,14 @@ TEST_F(Collisions, TheComboLapsesFortyNineFramesAfterTheKill) {
     enemy(1, 200, 300, 1);
     world->addShot(straight(200.0, 300.0, shotDraw));
     frame(); // the kill, then the frame's combo step
-    EXPECT_EQ(world->combo, 1);
-    EXPECT_EQ(world->comboTimer, 49);
+    EXPECT_EQ(world->play.combo, 1);
+    EXPECT_EQ(world->play.comboTimer, 49);
     frames(48);
-    EXPECT_EQ(world->combo, 1);
-    EXPECT_EQ(world->comboTimer, 1);
+    EXPECT_EQ(world->play.combo, 1);
+    EXPECT_EQ(world->play.comboTimer, 1);
     frame();
-    EXPECT_EQ(world->combo, 0);
-    EXPECT_EQ(world->comboTimer, 0);
+    EXPECT_EQ(world->play.combo, 0);
+    EXPECT_EQ(world->play.comboTimer, 0);
 }
 
 // The shot pass tries only the enemies near a shot: whatever the shapes and
@@ -392,18 +392,18 @@ TEST_F(Collisions, TheShotGridHitsWhatTryingEveryEnemyWouldHit) {
 TEST_F(Collisions, APowerItemAtFourHundredPointsScoresTwentyTimesItsPoints) {
     delete world->ship;
     world->ship = world->createShip(0);
-    world->ship->addPower(10);
+    world->ship->addPower(*world, 10);
     if (world->ship->powerPoints[world->ship->weapon] == 0)
         GTEST_SKIP() << "the ship does not count power";
     world->ship->x = 224.0;
     world->ship->y = 560.0;
     world->ship->powerPoints[world->ship->weapon] = 400;
-    world->score = 0;
+    world->play.score = 0;
     still(224.0, 560.0, itemSmallP);
     world->updateItems();
-    EXPECT_EQ(world->score, 200);
+    EXPECT_EQ(world->play.score, 200);
     still(224.0, 560.0, itemBigP);
     world->updateItems();
-    EXPECT_EQ(world->score, 2200);
+    EXPECT_EQ(world->play.score, 2200);
 }
 

@@ -93,22 +93,22 @@ TEST_F(Commands, CommandsPostedWhileTheQueueRunsRunInTheSamePass) {
     world->postDelete(outer);
     world->postCommand(99, 0); // no such code: skipped
     world->processCommands();
-    EXPECT_EQ(world->shakeCount, 54);
+    EXPECT_EQ(world->play.shakeCount, 54);
     EXPECT_TRUE(world->commands.empty());
 }
 
 TEST_F(Commands, TwoHitsAtTwoLivesGiveALostShipThenGameOverAndNoRespawn) {
-    world->lives = 2;
+    world->play.lives = 2;
     recordingShip()->lives = 2;
-    world->score = 0;
+    world->play.score = 0;
     hitsThisFrame(2);
     frame();
     EXPECT_EQ(queued(), (std::vector<int32_t>{shipDestroyed, gameOver}));
-    EXPECT_EQ(world->score, 2); // a point a hit
+    EXPECT_EQ(world->play.score, 2); // a point a hit
     frame();
     EXPECT_EQ(world->ship, nullptr);
-    EXPECT_EQ(world->lives, 0);
-    EXPECT_EQ(world->respawnCountdown, 0);
+    EXPECT_EQ(world->play.lives, 0);
+    EXPECT_EQ(world->play.respawnCountdown, 0);
     EXPECT_EQ(menuOpened(), 1);
     EXPECT_TRUE(hudGot(hudContinues, 3));
     frames(150);
@@ -116,27 +116,27 @@ TEST_F(Commands, TwoHitsAtTwoLivesGiveALostShipThenGameOverAndNoRespawn) {
 }
 
 TEST_F(Commands, AFurtherHitInTheFrameOfTheLastLifeLosesNothing) {
-    world->lives = 1;
+    world->play.lives = 1;
     recordingShip()->lives = 1;
     hitsThisFrame(2);
     frame();
     EXPECT_EQ(queued(), (std::vector<int32_t>{gameOver, shipDestroyed}));
     frame();
-    EXPECT_EQ(world->lives, 0);
-    EXPECT_EQ(world->respawnCountdown, 0);
+    EXPECT_EQ(world->play.lives, 0);
+    EXPECT_EQ(world->play.respawnCountdown, 0);
     EXPECT_EQ(menuOpened(), 1);
     frames(150);
     EXPECT_EQ(world->ship, nullptr);
 }
 
 TEST_F(Commands, TwoLostShipsInOnePassCostTwoLivesAndLeaveOneRespawn) {
-    world->lives = 4;
+    world->play.lives = 4;
     world->postCommand(shipDestroyed, 0);
     world->postCommand(shipDestroyed, 0);
     frame();
-    EXPECT_EQ(world->lives, 2);
+    EXPECT_EQ(world->play.lives, 2);
     EXPECT_EQ(world->ship, nullptr);
-    EXPECT_EQ(world->respawnCountdown, 119); // 120, lowered by the frame
+    EXPECT_EQ(world->play.respawnCountdown, 119); // 120, lowered by the frame
     frames(118);
     EXPECT_EQ(world->ship, nullptr);
     frame();
@@ -145,27 +145,27 @@ TEST_F(Commands, TwoLostShipsInOnePassCostTwoLivesAndLeaveOneRespawn) {
 }
 
 TEST_F(Commands, AContinueUsesOneAndBringsAShipAfterFortyFramesNoneLeftDoesNothing) {
-    world->lives = 2;
+    world->play.lives = 2;
     world->postCommand(shipDestroyed, 0);
     world->postCommand(gameOver, 0);
     frame();
-    EXPECT_EQ(world->lives, 0);
+    EXPECT_EQ(world->play.lives, 0);
     world->postCommand(continueGame, 0);
     frames(39);
-    EXPECT_EQ(world->continues, 2);
-    EXPECT_EQ(world->lives, 4);
+    EXPECT_EQ(world->play.continues, 2);
+    EXPECT_EQ(world->play.lives, 4);
     EXPECT_EQ(world->ship, nullptr);
     frame();
     ASSERT_NE(world->ship, nullptr);
     EXPECT_EQ(world->ship->lives, 4);
 
-    world->continues = 0;
+    world->play.continues = 0;
     world->postCommand(gameOver, 0);
     world->postCommand(continueGame, 0);
     frames(60);
-    EXPECT_EQ(world->continues, 0);
-    EXPECT_EQ(world->lives, 0);
-    EXPECT_EQ(world->respawnCountdown, 0);
+    EXPECT_EQ(world->play.continues, 0);
+    EXPECT_EQ(world->play.lives, 0);
+    EXPECT_EQ(world->play.respawnCountdown, 0);
     EXPECT_EQ(world->ship, nullptr);
 }
 
@@ -185,9 +185,9 @@ TEST_F(Commands, ARespawnDeletesAShipThatStillExists) {
 }
 
 TEST_F(Commands, TheRetryFadesOutReloadsTheStageAndPutsTheCheckpointBackThenFadesIn) {
-    world->score = 777;
-    world->continues = 1;
-    world->lives = 1;
+    world->play.score = 777;
+    world->play.continues = 1;
+    world->play.lives = 1;
     enemy(1, 100, 100, 10);
     hud->hold = true; // the display holds the play through the sequence
     std::vector<int32_t> alphas;
@@ -198,9 +198,9 @@ TEST_F(Commands, TheRetryFadesOutReloadsTheStageAndPutsTheCheckpointBackThenFade
         if (step == 50) {
             EXPECT_EQ(world->frame, 0);
             EXPECT_EQ(world->findEnemy(1), nullptr);
-            EXPECT_EQ(world->score, 0); // the checkpoint of the stage's start
-            EXPECT_EQ(world->continues, 3);
-            EXPECT_EQ(world->lives, 4);
+            EXPECT_EQ(world->play.score, 0); // the checkpoint of the stage's start
+            EXPECT_EQ(world->play.continues, 3);
+            EXPECT_EQ(world->play.lives, 4);
             EXPECT_NE(world->ship, nullptr);
             EXPECT_TRUE(hudGot(hudStageNameHide, 0));
         }
@@ -227,12 +227,12 @@ TEST_F(Commands, TheWayBackToTheTitleDarkensStopsTheWorldAndLeavesNothingBehind)
         frame();
         EXPECT_EQ(alpha(world->fadeOverlay), 5 * step);
     }
-    EXPECT_TRUE(world->fadeOverlayShown);
+    EXPECT_TRUE(world->play.fadeOverlayShown);
     world->postCommand(toTitle, 0);
     world->postCommand(shakeScreen, 0); // after toTitle, in the same pass: still runs
     frame();
-    EXPECT_TRUE(world->stopped);
-    EXPECT_EQ(world->shakeCount, 54);
+    EXPECT_TRUE(world->play.stopped);
+    EXPECT_EQ(world->play.shakeCount, 54);
     ASSERT_EQ(app->requests.size(), 1u);
     EXPECT_EQ(app->requests[0].param, 1);
     world->postCommand(shakeScreen, 0);
@@ -246,26 +246,26 @@ TEST_F(Commands, TheWayBackToTheTitleDarkensStopsTheWorldAndLeavesNothingBehind)
 TEST_F(Commands, TheStageClearRestartsItsCountdownAndGuardsTheShip) {
     world->postCommand(stageClear, 0);
     frame();
-    EXPECT_EQ(world->clearCountdown, 119);
-    EXPECT_EQ(recordingShip()->invincible, 200);
+    EXPECT_EQ(world->play.clearCountdown, 119);
+    EXPECT_EQ(recordingShip()->flight.invincible, 200);
     frames(10);
     world->postCommand(stageClear, 0);
     world->postCommand(stageClear, 0);
     frame();
-    EXPECT_EQ(world->clearCountdown, 119);
+    EXPECT_EQ(world->play.clearCountdown, 119);
     delete world->ship;
     world->ship = nullptr;
     world->postCommand(stageClear, 0); // no ship: the rest still happens
     frame();
-    EXPECT_EQ(world->clearCountdown, 119);
-    EXPECT_EQ(world->shakeCount, 53);
+    EXPECT_EQ(world->play.clearCountdown, 119);
+    EXPECT_EQ(world->play.shakeCount, 53);
 }
 
 TEST_F(Commands, DeletionsStillQueuedWhenPlayEndsAreRun) {
     CenemyObject* e = enemy(1, 200, 200, 5);
     attach(e, 0, 10);
     attach(e, 10, 10);
-    e->hit(5); // queued; its bullets become items when it goes
+    e->hit(*world, 5); // queued; its bullets become items when it goes
     CshotObject* shot = straight(10.0, 10.0, shotDraw);
     world->addShot(shot);
     world->removeShot(shot);
@@ -283,7 +283,7 @@ TEST_F(Commands, DeletionsStillQueuedWhenPlayEndsAreRun) {
 TEST_F(Commands, DeletionsStillQueuedWhenTheProgramEndsInAStageAreRun) {
     CenemyObject* e = enemy(1, 200, 200, 5);
     attach(e, 0, 10);
-    e->hit(5);
+    e->hit(*world, 5);
     harness.press(plat::DIK_F4);
     EXPECT_FALSE(harness.frame());
     app->shutdown();
@@ -295,21 +295,21 @@ TEST_F(Commands, DeletionsStillQueuedWhenTheProgramEndsInAStageAreRun) {
 // With the game's own ship: two hits in one frame at two lives (on a branch
 // where the ship does not take hits yet there is nothing to see).
 TEST_F(Commands, TheShipsOwnHitsAtTwoLivesGiveALostShipThenGameOver) {
-    world->lives = 2;
+    world->play.lives = 2;
     delete world->ship;
     world->ship = world->createShip(0);
     world->ship->x = 224.0;
     world->ship->y = 560.0;
     world->ship->setInvincible(0);
-    world->ship->hit();
+    world->ship->hit(*world);
     if (queued().empty())
         GTEST_SKIP() << "the ship does not take hits";
-    world->ship->hit();
+    world->ship->hit(*world);
     EXPECT_EQ(queued(), (std::vector<int32_t>{shipDestroyed, gameOver}));
     frame();
-    EXPECT_EQ(world->lives, 0);
+    EXPECT_EQ(world->play.lives, 0);
     EXPECT_EQ(world->ship, nullptr);
-    EXPECT_EQ(world->respawnCountdown, 0);
+    EXPECT_EQ(world->play.respawnCountdown, 0);
     EXPECT_EQ(menuOpened(), 1);
 }
 

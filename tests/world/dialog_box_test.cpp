@@ -389,7 +389,7 @@ TEST_F(DialogBox, TheWorldStandsStillWhileTheBoxIsOpen) {
     world.timeline.addCommand(3, cmdBeginDialog, "", 0, 0, 0, 0, 0, 0, 0, 0);
     // Entered at tick 1; tick 3 comes two frames later and opens the box.
     frames(2);
-    EXPECT_EQ(world.tick, 3);
+    EXPECT_EQ(world.play.tick, 3);
     ASSERT_TRUE(world.dialogBox->active);
     const int32_t frozen = world.frame;
     const auto* field = reinterpret_cast<const plat::GpuTexture*>(world.playFieldTexture);

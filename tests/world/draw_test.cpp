@@ -17,7 +17,7 @@
 #include "tests/support/game_harness.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/png_file.h"
-#include "tests/support/recorded_quads.h"
+#include "tests/support/recording_gx.h"
 #include "tests/support/scratch.h"
 
 #include <gtest/gtest.h>
@@ -30,16 +30,12 @@
 
 namespace {
 
-struct Draws : tbxtest::GameTest {
+struct Draws : tbxtest::GameTest, tbxtest::RecordingGx {
     void SetUp() override {
         plat::profileCacheClear();
-        device = harness.startDevice(tbxtest::osDriver | tbxtest::gxDriver);
-        gx = CgxDX9::current();
+        ASSERT_NO_FATAL_FAILURE(start(harness, device, true));
         os = CosWin32::current();
-        ASSERT_NE(gx, nullptr);
         ASSERT_NE(os, nullptr);
-        gpu = gx->getD3DDevice();
-        plat::gpuRecord(*gpu).setRecordVertices(true);
         picture("sheet.png", 64, 64);
         at(10.0f);
     }
@@ -52,11 +48,7 @@ struct Draws : tbxtest::GameTest {
     }
     // The quads of one draw call, in one scene.
     std::vector<gxQuad> drawn(Cdraw& d, float x, float y) {
-        plat::gpuRecord(*gpu).clear();
-        gx->beginScene(0);
-        d.draw(x, y);
-        gx->endScene();
-        return tbxtest::recordedQuads(*gpu);
+        return drawnBy([&] { d.draw(x, y); });
     }
     // The top-left texel of the quad the sprite shows now.
     static std::pair<float, float> frameCorner(const Csprite& s) {
@@ -64,9 +56,7 @@ struct Draws : tbxtest::GameTest {
     }
 
     VorloDevice* device = nullptr;
-    CgxDX9* gx = nullptr;
     CosWin32* os = nullptr;
-    plat::GpuDevice* gpu = nullptr;
     tbxtest::LogCapture log;
 };
 

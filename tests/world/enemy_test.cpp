@@ -70,51 +70,51 @@ TEST_F(Enemies, AHitScoresTenAndTintsByTheHitPointsLeftAndTheKillScoresWithTheCo
     };
     for (const Case c : {Case{10, 6}, Case{1, 9}, Case{28, 0}, Case{29, 0}}) {
         CenemyObject* e = enemy(1, 100, 100, 30);
-        world->score = 0;
-        world->comboTimer = 3;
-        EXPECT_FALSE(e->hit(c.damage)) << c.damage;
+        world->play.score = 0;
+        world->play.comboTimer = 3;
+        EXPECT_FALSE(e->hit(*world, c.damage)) << c.damage;
         EXPECT_EQ(e->hp, 30 - c.damage);
-        EXPECT_EQ(world->score, 10);
-        EXPECT_EQ(world->comboTimer, 50);
-        EXPECT_EQ(world->combo, 0);
+        EXPECT_EQ(world->play.score, 10);
+        EXPECT_EQ(world->play.comboTimer, 50);
+        EXPECT_EQ(world->play.combo, 0);
         EXPECT_EQ(e->drawInstance->getTintLevel(), c.tint) << c.damage;
         world->removeEnemy(e);
     }
 
     CenemyObject* e = enemy(2, 100, 100, 30);
-    world->score = 1000;
-    world->combo = 0;
-    e->hit(10);
-    EXPECT_TRUE(e->hit(20));
+    world->play.score = 1000;
+    world->play.combo = 0;
+    e->hit(*world, 10);
+    EXPECT_TRUE(e->hit(*world, 20));
     EXPECT_EQ(e->hp, 0);
-    EXPECT_EQ(world->score, 1000 + 10 + 200); // at combo 0 exactly the kill score
-    EXPECT_EQ(world->combo, 1);
-    EXPECT_EQ(world->comboTimer, 50);
+    EXPECT_EQ(world->play.score, 1000 + 10 + 200); // at combo 0 exactly the kill score
+    EXPECT_EQ(world->play.combo, 1);
+    EXPECT_EQ(world->play.comboTimer, 50);
     EXPECT_TRUE(e->killed);
     EXPECT_FALSE(world->enemies.contains(e));
     EXPECT_EQ(world->findEnemy(2), nullptr);
     EXPECT_EQ(deletesQueuedFor(*world, e), 1u);
-    EXPECT_FALSE(e->hit(5)) << "a killed enemy takes no further hit";
-    EXPECT_EQ(world->score, 1210);
+    EXPECT_FALSE(e->hit(*world, 5)) << "a killed enemy takes no further hit";
+    EXPECT_EQ(world->play.score, 1210);
 
     // The next kill within the combo adds the bonus of the kills before it.
     CenemyObject* next = enemy(3, 100, 100, 5);
     world->setEnemyScore(3, 700);
-    EXPECT_TRUE(next->hit(50));
+    EXPECT_TRUE(next->hit(*world, 50));
     EXPECT_EQ(next->hp, -45);
-    EXPECT_EQ(world->score, 1210 + 100 + 700);
-    EXPECT_EQ(world->combo, 2);
+    EXPECT_EQ(world->play.score, 1210 + 100 + 700);
+    EXPECT_EQ(world->play.combo, 2);
 }
 
 TEST_F(Enemies, ScoresStayWithinTheRangeOfTheScore) {
     CenemyObject* e = enemy(1, 100, 100, 1);
     world->setEnemyScore(1, INT32_MAX);
-    world->combo = 5;
-    world->score = 100;
-    e->hit(INT32_MAX);
-    EXPECT_EQ(world->score, INT32_MAX);
+    world->play.combo = 5;
+    world->play.score = 100;
+    e->hit(*world, INT32_MAX);
+    EXPECT_EQ(world->play.score, INT32_MAX);
     CenemyObject* low = enemy(2, 100, 100, INT32_MIN + 1);
-    low->hit(INT32_MAX); // the hit points do not wrap round
+    low->hit(*world, INT32_MAX); // the hit points do not wrap round
     EXPECT_EQ(low->hp, INT32_MIN);
 }
 
@@ -133,7 +133,7 @@ TEST_F(Enemies, DieEventsRunOnceInTheirOrderAndUnknownTypesDoNothing) {
     world->setEnemyDieEvent(1, dieDropItems, item2000G, 3);
     world->setEnemyDieEvent(1, dieDropItems, itemLife, -4); // none
     const size_t effectsBefore = world->effects.count();
-    e->hit(100);
+    e->hit(*world, 100);
     ASSERT_EQ(world->effects.count(), effectsBefore + 2);
     CeffectObject* first = world->effects.at(world->effects.slots() - 2);
     CeffectObject* second = world->effects.at(world->effects.slots() - 1);
@@ -151,7 +151,7 @@ TEST_F(Enemies, DieEventsRunOnceInTheirOrderAndUnknownTypesDoNothing) {
         EXPECT_LE(std::fabs(it->y - 120.0), 12.0);
     });
     EXPECT_TRUE(e->dieEvents.empty());
-    e->runDieEvents(); // run once: nothing more
+    e->runDieEvents(*world); // run once: nothing more
     EXPECT_EQ(world->items.count(), 3u);
     EXPECT_EQ(world->effects.count(), effectsBefore + 2);
 }
@@ -159,11 +159,11 @@ TEST_F(Enemies, DieEventsRunOnceInTheirOrderAndUnknownTypesDoNothing) {
 TEST_F(Enemies, AStageClearDieEventPostsTheClearAndExplodesTheBoss) {
     CenemyObject* e = enemy(1, 200, 90, 10);
     world->setEnemyDieEvent(1, dieStageClear, 0, 0);
-    e->hit(10);
+    e->hit(*world, 10);
     ASSERT_FALSE(world->commands.empty());
     EXPECT_EQ(world->commands.back().code, stageClear);
     frame();
-    EXPECT_EQ(world->clearCountdown, 119); // set by the command, lowered by the frame's countdown
+    EXPECT_EQ(world->play.clearCountdown, 119); // set by the command, lowered by the frame's countdown
 }
 
 TEST_F(Enemies, ADropLargerThanThePoolStopsWhereThePoolRunsOut) {
@@ -172,7 +172,7 @@ TEST_F(Enemies, ADropLargerThanThePoolStopsWhereThePoolRunsOut) {
     world->addItem(held);
     CenemyObject* e = enemy(1, 200, 300, 1);
     world->setEnemyDieEvent(1, dieDropItems, item500G, INT32_MAX);
-    e->hit(1);
+    e->hit(*world, 1);
     EXPECT_EQ(itemPool.freeCount(), 0);
     EXPECT_EQ(world->items.count(), static_cast<size_t>(objectPoolCapacity));
     EXPECT_EQ(log.count("the item pool gave 3999"), 1);
@@ -197,7 +197,7 @@ TEST_F(Enemies, AKilledEnemyLeavesAnItemWhereEachOfItsBulletsStoppedACulledOrCle
         third->y -= 0.9;
         const int32_t bulletsLive = bulletPool.liveCount();
         if (std::string(c.how) == "killed") {
-            e->hit(10);
+            e->hit(*world, 10);
             EXPECT_TRUE(world->items.empty()); // not before the deletion
             frame();
         } else if (std::string(c.how) == "culled") {
@@ -242,7 +242,7 @@ TEST_F(Enemies, CarryTheirBulletsByTheirOwnMovement) {
 
 TEST_F(Enemies, BulletsOfOneEnemyHitTheShipOnceAFrameThoseOfTwoEnemiesTwice) {
     RecordingShip* ship = recordingShip();
-    ship->invincible = 1000; // hits are counted, none costs the ship
+    ship->flight.invincible = 1000; // hits are counted, none costs the ship
     CenemyObject* a = enemy(1, 224, 400, 10);
     CbulletObject* a1 = attach(a, 0, 160); // on the ship
     CbulletObject* a2 = attach(a, 1, 160); // on the ship too
@@ -256,7 +256,7 @@ TEST_F(Enemies, BulletsOfOneEnemyHitTheShipOnceAFrameThoseOfTwoEnemiesTwice) {
     EXPECT_FALSE(a->bullets.contains(a2));
 
     ship = placeShip(224.0, 560.0);
-    ship->invincible = 1000;
+    ship->flight.invincible = 1000;
     CenemyObject* b = enemy(2, 300, 300, 10);
     attach(a, 0, 160);
     attach(b, -76, 260);
@@ -287,7 +287,7 @@ TEST_F(Enemies, ABulletThatVanishedInItsUpdateIsTestedButNeitherCulledNorDeleted
     // One that vanishes on the ship still hits it, once, and is queued once;
     // the bullet after it is visited but not tested.
     RecordingShip* ship = recordingShip();
-    ship->invincible = 1000;
+    ship->flight.invincible = 1000;
     VanishingBullet* onShip = new VanishingBullet(224.0, 560.0, 0.0);
     onShip->setOwnerEnemy(e);
     e->addBullet(onShip);
@@ -388,9 +388,9 @@ TEST_F(Enemies, AnEnemyWithoutADrawHasNoShapeAndNoTintAndIsDrawnAsNothing) {
     EXPECT_EQ(recordingShip()->stops, 0);
     EXPECT_EQ(e->hp, 30);              // the shot passes
     EXPECT_EQ(world->shots.count(), 1u);
-    EXPECT_FALSE(e->hit(5));           // a bomb still hits it
+    EXPECT_FALSE(e->hit(*world, 5));           // a bomb still hits it
     EXPECT_EQ(e->hp, 25);
-    EXPECT_TRUE(e->hit(25));
+    EXPECT_TRUE(e->hit(*world, 25));
 }
 
 TEST_F(Enemies, DeletingAnyEnemyMarkedAsBossForgetsTheBoss) {
@@ -400,7 +400,7 @@ TEST_F(Enemies, DeletingAnyEnemyMarkedAsBossForgetsTheBoss) {
     world->setEnemyAssHp(2);
     EXPECT_EQ(world->boss, second);
     EXPECT_TRUE(first->boss);
-    first->hit(10);
+    first->hit(*world, 10);
     EXPECT_EQ(world->boss, second); // until the first is deleted
     frame();
     EXPECT_EQ(world->boss, nullptr);
@@ -415,7 +415,7 @@ TEST_F(Enemies, DuplicateIdsReachTheFirstInTheListAndThenTheNext) {
     EXPECT_EQ(a->score, 1);
     EXPECT_EQ(b->score, 200);
     EXPECT_EQ(world->findEnemy(4), a);
-    b->hit(10);
+    b->hit(*world, 10);
     EXPECT_EQ(world->findEnemy(4), a);
     a->y = 700.0; // culled
     frame();

@@ -108,7 +108,7 @@ TEST_F(Fire, ARepeatWhoseEnemyIsGoneEndsAndFireAtNoEnemyDoesNothing) {
     world->enemyFire(1, waitPattern, 1.0f, bulletDraw, 0, 0, 0, 0);
     frames(3);
     EXPECT_EQ(world->enemyBullets.count(), 3u);
-    e->hit(100);
+    e->hit(*world, 100);
     frame();
     EXPECT_TRUE(world->repeatFires.empty());
     EXPECT_EQ(world->enemyBullets.count(), 3u);
@@ -129,11 +129,11 @@ TEST_F(Fire, NoRepeatIsFiredAndNoTimerRunsWhileTheStageClearFades) {
     frame();
     ASSERT_EQ(world->repeatFires.size(), 1u);
     EXPECT_EQ(world->repeatFires[0].timer, 1);
-    world->clearing = true;
+    world->play.clearing = true;
     frames(10);
     EXPECT_EQ(world->repeatFires[0].timer, 1);
     EXPECT_TRUE(world->enemyBullets.empty());
-    world->clearing = false;
+    world->play.clearing = false;
     frames(3);
     EXPECT_EQ(world->enemyBullets.count(), 1u);
 }

@@ -184,9 +184,9 @@ TEST_F(Items, OfNoKindAreInertAndWithoutADrawAreNeitherShownNorCollected) {
     delete shown;
     world->addItem(inert);
     inert->fallSpeed = 60.0f;
-    world->score = 0;
+    world->play.score = 0;
     frame();
-    EXPECT_EQ(world->score, 0);
+    EXPECT_EQ(world->play.score, 0);
     EXPECT_TRUE(world->items.contains(inert));
     EXPECT_FALSE(inert->attracted); // nothing to collect: not drawn in
     frame(); // fallen out of the field: culled
@@ -201,7 +201,7 @@ TEST_F(Items, OfNoKindAreInertAndWithoutADrawAreNeitherShownNorCollected) {
     EXPECT_EQ(drawnQuads(blank), 0u);
     world->addItem(blank);
     world->updateItems();
-    EXPECT_EQ(world->score, 0);
+    EXPECT_EQ(world->play.score, 0);
     EXPECT_FALSE(blank->attracted);
 }
 

@@ -25,13 +25,12 @@ int32_t RecordingHud::onEvent(int32_t event, uintptr_t a, int32_t, int32_t) {
     return 1;
 }
 
-RecordingShip::RecordingShip() { invincible = 0; }
+RecordingShip::RecordingShip() { flight.invincible = 0; }
 
-void RecordingShip::hit() {
+void RecordingShip::hit(CgameWorld& w) {
     ++hits;
-    if (invincible > 0)
+    if (flight.invincible > 0)
         return;
-    CgameWorld& w = CgameWorld::instance();
     w.addScore(1);
     --lives;
     w.postCommand(lives == 0 ? gameOver : shipDestroyed, 0);

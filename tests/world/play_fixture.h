@@ -40,12 +40,12 @@ public:
     RecordingShip();
     void update() override {}
     void draw() override {}
-    void hit() override;
+    void hit(CgameWorld& world) override;
     void stop() override { ++stops; }
-    void addPower(int32_t amount) override { powers.push_back(amount); }
-    void addLife() override { ++lifeUps; }
-    void addBomb() override { ++bombUps; }
-    void bomb() override {}
+    void addPower(CgameWorld&, int32_t amount) override { powers.push_back(amount); }
+    void addLife(CgameWorld&) override { ++lifeUps; }
+    void addBomb(CgameWorld&) override { ++bombUps; }
+    void bomb(CgameWorld&) override {}
 
     int hits = 0;
     int stops = 0;

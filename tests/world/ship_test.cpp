@@ -178,7 +178,7 @@ TEST_F(Ship, ItEntersAlongMoveZeroBlinkingAndTakesTheKeysOnceTheMoveStops) {
     entryMove();
     enterAs(0);
     ASSERT_NE(ship()->moveBehavior, nullptr);
-    EXPECT_FALSE(ship()->moveStopped);
+    EXPECT_FALSE(ship()->flight.moveStopped);
     const double startY = ship()->y;
     EXPECT_LT(startY, 620.0); // it has begun to rise in the first frame
     harness.hold(plat::DIK_LEFT, 20);
@@ -186,9 +186,9 @@ TEST_F(Ship, ItEntersAlongMoveZeroBlinkingAndTakesTheKeysOnceTheMoveStops) {
     EXPECT_DOUBLE_EQ(ship()->x, 224.0); // no keys during the entry
     EXPECT_LT(ship()->y, startY);
     int n = 0;
-    while (!ship()->moveStopped && n++ < 200)
+    while (!ship()->flight.moveStopped && n++ < 200)
         frame();
-    ASSERT_TRUE(ship()->moveStopped);
+    ASSERT_TRUE(ship()->flight.moveStopped);
     EXPECT_NEAR(ship()->y, 500.0, 0.5);
     harness.hold(plat::DIK_LEFT, 1);
     frame();
@@ -210,7 +210,7 @@ TEST_F(Ship, WhileInvincibleItShowsFourFramesAndHidesFour) {
     frames(2);
     EXPECT_EQ(ship()->shipSprite->colours[0] >> 24, 0u);
     frame();
-    EXPECT_EQ(ship()->invincible, 0);
+    EXPECT_EQ(ship()->flight.invincible, 0);
     EXPECT_EQ(ship()->shipSprite->colours[0] >> 24, 255u);
 }
 
@@ -230,29 +230,29 @@ TEST_F(Ship, AHitCostsALifeUnlessInvincibleAndTwoHitsInAFrameCostTwo) {
         world->commands.clear();
         RecordingHud::events.clear();
         ship()->lives = c.lives;
-        ship()->invincible = c.invincible;
-        const int32_t score = world->score;
+        ship()->flight.invincible = c.invincible;
+        const int32_t score = world->play.score;
         const size_t sparks = effectsOf(20);
-        ship()->hit();
+        ship()->hit(*world);
         EXPECT_EQ(ship()->lives, c.livesAfter);
         if (c.command < 0) {
             EXPECT_TRUE(world->commands.empty());
-            EXPECT_EQ(world->score, score);
+            EXPECT_EQ(world->play.score, score);
             EXPECT_EQ(effectsOf(20), sparks);
         } else {
             ASSERT_EQ(world->commands.size(), 1u);
             EXPECT_EQ(world->commands[0].code, c.command);
             EXPECT_EQ(world->commands[0].arg, 0u);
-            EXPECT_EQ(world->score, score + 1);
+            EXPECT_EQ(world->play.score, score + 1);
             EXPECT_EQ(effectsOf(20), sparks + 1);
             EXPECT_TRUE(hudGot(hudLives, static_cast<uintptr_t>(c.livesAfter)));
         }
     }
     world->commands.clear();
     ship()->lives = 2;
-    ship()->invincible = 0;
-    ship()->hit();
-    ship()->hit();
+    ship()->flight.invincible = 0;
+    ship()->hit(*world);
+    ship()->hit(*world);
     EXPECT_EQ(ship()->lives, 0);
     ASSERT_EQ(world->commands.size(), 2u);
     EXPECT_EQ(world->commands[0].code, shipDestroyed);
@@ -263,7 +263,7 @@ TEST_F(Ship, AHitCostsALifeUnlessInvincibleAndTwoHitsInAFrameCostTwo) {
 TEST_F(Ship, TouchingAnEnemyStopsItForThirtyFramesWithTheStopMarker) {
     enterAs(0);
     frames(121); // vulnerable
-    ASSERT_EQ(ship()->invincible, 0);
+    ASSERT_EQ(ship()->flight.invincible, 0);
     ship()->x = 200.0;
     ship()->stop();
     EXPECT_EQ(ship()->stopped, 30);
@@ -296,24 +296,24 @@ TEST_F(Ship, ResetPutsItBelowTheFieldWithTheEntryMoveAndTheBurstCleared) {
     ship()->setMoveBehavior(nullptr);
     ship()->x = 30.0;
     ship()->y = 40.0;
-    ship()->invincible = 0;
-    ship()->burstRunning = true;
-    ship()->burstQueued = true;
-    ship()->weapon0Count = 2;
+    ship()->flight.invincible = 0;
+    ship()->flight.burstRunning = true;
+    ship()->flight.burstQueued = true;
+    ship()->flight.weapon0Count = 2;
     ship()->state = 4;
-    ship()->slow = true;
+    ship()->flight.slow = true;
     world->createMove(0, "ship_entry.ini");
     ship()->reset();
     EXPECT_DOUBLE_EQ(ship()->x, 224.0);
     EXPECT_DOUBLE_EQ(ship()->y, 620.0);
-    EXPECT_EQ(ship()->invincible, 120);
-    EXPECT_FALSE(ship()->burstRunning);
-    EXPECT_FALSE(ship()->burstQueued);
-    EXPECT_EQ(ship()->weapon0Count, 0);
+    EXPECT_EQ(ship()->flight.invincible, 120);
+    EXPECT_FALSE(ship()->flight.burstRunning);
+    EXPECT_FALSE(ship()->flight.burstQueued);
+    EXPECT_EQ(ship()->flight.weapon0Count, 0);
     EXPECT_EQ(ship()->state, 0);
-    EXPECT_FALSE(ship()->slow);
+    EXPECT_FALSE(ship()->flight.slow);
     ASSERT_NE(ship()->moveBehavior, nullptr);
-    EXPECT_FALSE(ship()->moveStopped);
+    EXPECT_FALSE(ship()->flight.moveStopped);
     EXPECT_EQ(ship()->moveBehavior->getId(), 0);
 }
 
@@ -323,10 +323,10 @@ TEST_F(Ship, LivesAndBombsArePickedUpToFiveThenScore) {
     ship()->x = 100.0;
     ship()->y = 200.0;
     ship()->lives = 4;
-    world->score = 0;
-    ship()->addLife();
+    world->play.score = 0;
+    ship()->addLife(*world);
     EXPECT_EQ(ship()->lives, 5);
-    EXPECT_EQ(world->lives, 5);
+    EXPECT_EQ(world->play.lives, 5);
     EXPECT_TRUE(hudGot(hudLives, 5));
     ASSERT_EQ(effectsOf(14), 1u);
     world->effects.forEach([](CeffectObject* e) {
@@ -334,18 +334,18 @@ TEST_F(Ship, LivesAndBombsArePickedUpToFiveThenScore) {
         EXPECT_DOUBLE_EQ(e->y, 164.0);
         EXPECT_EQ(e->lifetime, 90);
     });
-    ship()->addLife();
+    ship()->addLife(*world);
     EXPECT_EQ(ship()->lives, 5);
-    EXPECT_EQ(world->score, 5000);
+    EXPECT_EQ(world->play.score, 5000);
 
     ship()->bombs = 4;
-    ship()->addBomb();
+    ship()->addBomb(*world);
     EXPECT_EQ(ship()->bombs, 5);
     EXPECT_TRUE(hudGot(hudBombs, 5));
     EXPECT_EQ(effectsOf(14), 2u);
-    ship()->addBomb();
+    ship()->addBomb(*world);
     EXPECT_EQ(ship()->bombs, 5);
-    EXPECT_EQ(world->score, 10000);
+    EXPECT_EQ(world->play.score, 10000);
 }
 
 TEST_F(Ship, ANewShipTellsTheDisplayItsLivesBombsWeaponAndLevels) {
@@ -432,21 +432,21 @@ TEST_F(Ship, EveryScoreTheShipAddsStopsAtTheLargestScore) {
     enterAs(0);
     struct Case {
         const char* what;
-        void (*give)(CvanshipObject*);
+        void (*give)(CgameWorld&, CvanshipObject*);
     };
     const Case cases[] = {
-        {"a hit", [](CvanshipObject* s) { s->invincible = 0; s->lives = 3; s->hit(); }},
-        {"a life at five lives", [](CvanshipObject* s) { s->lives = 5; s->addLife(); }},
-        {"a bomb at five bombs", [](CvanshipObject* s) { s->bombs = 5; s->addBomb(); }},
-        {"power at four hundred points", [](CvanshipObject* s) {
+        {"a hit", [](CgameWorld& w, CvanshipObject* s) { s->flight.invincible = 0; s->lives = 3; s->hit(w); }},
+        {"a life at five lives", [](CgameWorld& w, CvanshipObject* s) { s->lives = 5; s->addLife(w); }},
+        {"a bomb at five bombs", [](CgameWorld& w, CvanshipObject* s) { s->bombs = 5; s->addBomb(w); }},
+        {"power at four hundred points", [](CgameWorld& w, CvanshipObject* s) {
              s->powerPoints[s->weapon] = 400;
-             s->addPower(100);
+             s->addPower(w, 100);
          }},
     };
     for (const Case& c : cases) {
-        world->score = INT32_MAX - 1;
-        c.give(ship());
-        EXPECT_EQ(world->score, INT32_MAX) << c.what;
+        world->play.score = INT32_MAX - 1;
+        c.give(*world, ship());
+        EXPECT_EQ(world->play.score, INT32_MAX) << c.what;
     }
     world->commands.clear();
 }

@@ -40,10 +40,10 @@ constexpr double kPi = 3.141592653589793;
 // the recording ship has it).
 class SoakShip : public RecordingShip {
 public:
-    SoakShip() { invincible = 120; }
+    SoakShip() { flight.invincible = 120; }
     void update() override {
-        if (invincible > 0)
-            --invincible;
+        if (flight.invincible > 0)
+            --flight.invincible;
         const double pace = 3.0;
         if (isKeyDown(actLeft) && x >= 0.0)
             x -= pace;
@@ -60,12 +60,12 @@ public:
                     w.addShot(s);
         if (isKeyPressed(actBomb) && bombs > 0) {
             --bombs;
-            invincible = 120;
+            flight.invincible = 120;
             w.damageAllEnemies(555);
             w.bulletsToItems();
         }
     }
-    void addBomb() override { bombs = std::min(bombs + 1, 5); }
+    void addBomb(CgameWorld&) override { bombs = std::min(bombs + 1, 5); }
 };
 
 // An enemy the driver is steering through its moves.
@@ -182,7 +182,7 @@ TEST_F(Soak, PlaysOnWithoutLeavingAnythingBehind) {
         harness.input.setKey(plat::DIK_X, rng() % 700 == 0);
 
         // The stage: enemies in lanes and swoops.
-        if (f % 40 == 0 && !world->held) {
+        if (f % 40 == 0 && !world->play.held) {
             const int lane = static_cast<int>(rng() % 5);
             const int32_t id = nextId++;
             if (lane < 3)
@@ -205,7 +205,7 @@ TEST_F(Soak, PlaysOnWithoutLeavingAnythingBehind) {
             menuWait = 20 + static_cast<int>(rng() % 40);
         }
         if (menuWait > 0 && --menuWait == 0) {
-            if (world->continues > 0) {
+            if (world->play.continues > 0) {
                 world->postCommand(continueGame, 0);
                 ++continuesUsed;
                 hud->hold = false;
@@ -222,15 +222,15 @@ TEST_F(Soak, PlaysOnWithoutLeavingAnythingBehind) {
             }
         }
 
-        const int32_t livesBefore = world->lives;
+        const int32_t livesBefore = world->play.lives;
         const auto t0 = clk::now();
         ASSERT_TRUE(harness.frame());
         blockMs.push_back(std::chrono::duration<double, std::milli>(clk::now() - t0).count());
-        if (world->lives < livesBefore && world->lives > 0)
+        if (world->play.lives < livesBefore && world->play.lives > 0)
             ++losses;
-        if (world->combo > lastCombo)
-            kills += world->combo - lastCombo;
-        lastCombo = world->combo;
+        if (world->play.combo > lastCombo)
+            kills += world->play.combo - lastCombo;
+        lastCombo = world->play.combo;
 
         declare(); // again after a retry reloaded the stage
         // A respawned ship is the game's own: the player's takes its place.
@@ -242,8 +242,8 @@ TEST_F(Soak, PlaysOnWithoutLeavingAnythingBehind) {
             world->ship = s;
         }
 
-        ASSERT_GE(world->lives, 0) << f;
-        ASSERT_GE(world->continues, 0) << f;
+        ASSERT_GE(world->play.lives, 0) << f;
+        ASSERT_GE(world->play.continues, 0) << f;
         ASSERT_EQ(bulletPool.liveCount() + shotPool.liveCount() + itemPool.liveCount(), tbxtest::reachablePooled(*world)) << f;
 
         if (blockMs.size() == 1000 || f == total - 1) {
@@ -258,7 +258,7 @@ TEST_F(Soak, PlaysOnWithoutLeavingAnythingBehind) {
         }
     }
     std::printf("soak: %d frames, %d lives lost, %d game overs, %d continues, %d retries, %d kills, score %d\n", total,
-                losses, gameOvers, continuesUsed, retries, kills, world->score);
+                losses, gameOvers, continuesUsed, retries, kills, world->play.score);
     if (total >= 20000) { // the run did what it is for
         EXPECT_GT(losses, 0);
         EXPECT_GT(gameOvers, 0);

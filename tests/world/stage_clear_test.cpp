@@ -71,7 +71,7 @@ protected:
     // Runs frames until the stage number is the one given and the sequence
     // has ended (at most limit frames).
     void untilStage(int32_t stage, int limit = 1000) {
-        for (int n = 0; n < limit && (world->stage != stage || world->clearing); ++n)
+        for (int n = 0; n < limit && (world->play.stage != stage || world->play.clearing); ++n)
             frame();
     }
 };
@@ -80,35 +80,35 @@ TEST_F(StageClear, TheSkipKeyClearsTheStageOnItsFrameCounts) {
     frames(5);
     harness.press(plat::DIK_F);
     frame(); // frame F: the key posts stageClear
-    EXPECT_EQ(world->clearCountdown, 0);
-    EXPECT_EQ(world->shakeCount, 0);
+    EXPECT_EQ(world->play.clearCountdown, 0);
+    EXPECT_EQ(world->play.shakeCount, 0);
     frame(); // F + 1: the command runs and the countdown starts
-    EXPECT_EQ(world->clearCountdown, 119);
-    EXPECT_GT(world->ship->invincible, 190);
+    EXPECT_EQ(world->play.clearCountdown, 119);
+    EXPECT_GT(world->ship->flight.invincible, 190);
     int clearingAt = -1, shakeAt[2] = {-1, -1}, stageAt = -1;
     for (int f = 2; f <= 200 && stageAt < 0; ++f) {
         frame();
-        if (world->shakeCount == 54) // a shake starts with the next frame
+        if (world->play.shakeCount == 54) // a shake starts with the next frame
             shakeAt[shakeAt[0] < 0 ? 0 : 1] = f;
-        if (world->clearing && clearingAt < 0)
+        if (world->play.clearing && clearingAt < 0)
             clearingAt = f;
-        if (world->stage == 2)
+        if (world->play.stage == 2)
             stageAt = f;
     }
     EXPECT_EQ(shakeAt[0], 40);
     EXPECT_EQ(shakeAt[1], 80);
     EXPECT_EQ(clearingAt, 120);
     EXPECT_EQ(stageAt, 184);
-    EXPECT_EQ(world->betweenCountdown, 230);
+    EXPECT_EQ(world->play.betweenCountdown, 230);
     EXPECT_NE(world->betweenTexture, 0u);
 }
 
 TEST_F(StageClear, TheOverlayAndThePictureFadeByTheirTables) {
     world->postCommand(stageClear, 0);
-    while (!world->clearing)
+    while (!world->play.clearing)
         frame();
     std::vector<int32_t> darkening;
-    while (world->betweenCountdown == 0) {
+    while (world->play.betweenCountdown == 0) {
         frame();
         darkening.push_back(alphaOf(world->fieldOverlay));
     }
@@ -120,13 +120,13 @@ TEST_F(StageClear, TheOverlayAndThePictureFadeByTheirTables) {
     // The picture: its alpha at each count down from 229.
     std::vector<int32_t> picture(230, -1);
     int32_t stageWhenLoaded = 0, checkpointScore = -1;
-    world->score = 777;
-    while (world->betweenCountdown != 0) {
+    world->play.score = 777;
+    while (world->play.betweenCountdown != 0) {
         frame();
-        picture[static_cast<size_t>(world->betweenCountdown)] = alphaOf(world->betweenSprite);
-        if (world->betweenCountdown == 80) {
-            stageWhenLoaded = world->stage;
-            checkpointScore = world->savedCheckpoint.score;
+        picture[static_cast<size_t>(world->play.betweenCountdown)] = alphaOf(world->betweenSprite);
+        if (world->play.betweenCountdown == 80) {
+            stageWhenLoaded = world->play.stage;
+            checkpointScore = world->play.savedCheckpoint.score;
         }
     }
     for (int c = 229; c >= 200; --c)
@@ -140,11 +140,11 @@ TEST_F(StageClear, TheOverlayAndThePictureFadeByTheirTables) {
     EXPECT_EQ(picture[0], 0);
     EXPECT_EQ(stageWhenLoaded, 2);
     EXPECT_EQ(checkpointScore, 777) << "the checkpoint is saved at the load";
-    EXPECT_FALSE(world->clearFadeIn);
-    EXPECT_EQ(world->tick, 0) << "the new stage does not tick behind the picture";
+    EXPECT_FALSE(world->play.clearFadeIn);
+    EXPECT_EQ(world->play.tick, 0) << "the new stage does not tick behind the picture";
 
     std::vector<int32_t> brightening;
-    while (world->clearing) {
+    while (world->play.clearing) {
         frame();
         brightening.push_back(alphaOf(world->fieldOverlay));
     }
@@ -152,8 +152,8 @@ TEST_F(StageClear, TheOverlayAndThePictureFadeByTheirTables) {
     for (size_t i = 0; i < 63; ++i)
         EXPECT_EQ(brightening[i], 251 - 4 * static_cast<int32_t>(i));
     EXPECT_EQ(brightening[63], 0);
-    EXPECT_TRUE(world->clearFadeIn);
-    EXPECT_EQ(world->tick, 1);
+    EXPECT_TRUE(world->play.clearFadeIn);
+    EXPECT_EQ(world->play.tick, 1);
 }
 
 TEST_F(StageClear, TheSkipKeyDoesNothingInHeldPictureAndDialogueFrames) {
@@ -163,32 +163,32 @@ TEST_F(StageClear, TheSkipKeyDoesNothingInHeldPictureAndDialogueFrames) {
     frame();
     RecordingHud::hold = false;
     frames(3);
-    EXPECT_EQ(world->clearCountdown, 0);
+    EXPECT_EQ(world->play.clearCountdown, 0);
 
     world->dialogBox->active = true;
     harness.press(plat::DIK_F);
     frame();
     world->dialogBox->active = false;
     frames(3);
-    EXPECT_EQ(world->clearCountdown, 0);
+    EXPECT_EQ(world->play.clearCountdown, 0);
 
     world->postCommand(stageClear, 0);
-    while (world->betweenCountdown == 0)
+    while (world->play.betweenCountdown == 0)
         frame();
     harness.press(plat::DIK_F);
     frame();
-    while (world->betweenCountdown != 0)
+    while (world->play.betweenCountdown != 0)
         frame();
     frames(3);
-    EXPECT_EQ(world->clearCountdown, 0);
+    EXPECT_EQ(world->play.clearCountdown, 0);
     EXPECT_TRUE(world->commands.empty());
 }
 
 TEST_F(StageClear, ARetryPutsBackEveryCheckpointFieldWithLevelsOfAtMostThree) {
     CvanshipObject* ship = world->ship;
     ASSERT_NE(ship, nullptr);
-    world->score = 1234;
-    world->continues = 2;
+    world->play.score = 1234;
+    world->play.continues = 2;
     ship->lives = 2;
     ship->bombs = 1;
     const int32_t points[3] = {150, 499, 20};
@@ -203,9 +203,9 @@ TEST_F(StageClear, ARetryPutsBackEveryCheckpointFieldWithLevelsOfAtMostThree) {
                                                        {hudPowerLevel, 2, 0, 0}};
     EXPECT_EQ(hud->events, saved);
 
-    world->score = 99999;
-    world->continues = 0;
-    world->lives = 1;
+    world->play.score = 99999;
+    world->play.continues = 0;
+    world->play.lives = 1;
     ship->lives = 1;
     ship->bombs = 0;
     for (int32_t& p : ship->powerPoints)
@@ -214,9 +214,9 @@ TEST_F(StageClear, ARetryPutsBackEveryCheckpointFieldWithLevelsOfAtMostThree) {
     world->postCommand(retryFade, 50);
     frame();
     ASSERT_NE(world->ship, nullptr);
-    EXPECT_EQ(world->score, 1234);
-    EXPECT_EQ(world->continues, 2);
-    EXPECT_EQ(world->lives, 2);
+    EXPECT_EQ(world->play.score, 1234);
+    EXPECT_EQ(world->play.continues, 2);
+    EXPECT_EQ(world->play.lives, 2);
     EXPECT_EQ(world->ship->lives, 2);
     EXPECT_EQ(world->ship->bombs, 1);
     for (int w = 0; w < 3; ++w)
@@ -237,37 +237,37 @@ TEST_F(StageClear, ARetryPutsBackEveryCheckpointFieldWithLevelsOfAtMostThree) {
 
 TEST_F(StageClear, WithoutAShipTheCheckpointKeepsAndRestoresTheWorldsFieldsOnly) {
     world->ship->bombs = 2;
-    world->score = 50;
+    world->play.score = 50;
     world->saveCheckpoint();
     delete world->ship;
     world->ship = nullptr;
-    world->score = 60;
-    world->continues = 1;
+    world->play.score = 60;
+    world->play.continues = 1;
     world->saveCheckpoint();
-    EXPECT_EQ(world->savedCheckpoint.score, 60);
-    EXPECT_EQ(world->savedCheckpoint.continues, 1);
-    EXPECT_EQ(world->savedCheckpoint.bombs, 2) << "the ship's fields were not skipped";
-    world->score = 0;
+    EXPECT_EQ(world->play.savedCheckpoint.score, 60);
+    EXPECT_EQ(world->play.savedCheckpoint.continues, 1);
+    EXPECT_EQ(world->play.savedCheckpoint.bombs, 2) << "the ship's fields were not skipped";
+    world->play.score = 0;
     world->restoreCheckpoint();
-    EXPECT_EQ(world->score, 60);
-    EXPECT_EQ(world->lives, world->savedCheckpoint.lives);
+    EXPECT_EQ(world->play.score, 60);
+    EXPECT_EQ(world->play.lives, world->play.savedCheckpoint.lives);
     EXPECT_EQ(world->ship, nullptr);
 }
 
 TEST_F(StageClear, AShipLostLateInTheCountdownLeavesTheNextStageAShip) {
     world->postCommand(stageClear, 0);
-    while (world->clearCountdown != 10)
+    while (world->play.clearCountdown != 10)
         frame();
-    const int32_t lives = world->lives;
+    const int32_t lives = world->play.lives;
     world->postCommand(shipDestroyed, 0);
     frame();
     EXPECT_EQ(world->ship, nullptr);
     untilStage(2);
-    ASSERT_EQ(world->stage, 2);
+    ASSERT_EQ(world->play.stage, 2);
     ASSERT_NE(world->ship, nullptr);
-    EXPECT_EQ(world->respawnCountdown, 0);
+    EXPECT_EQ(world->play.respawnCountdown, 0);
     EXPECT_EQ(world->ship->lives, lives - 1);
-    EXPECT_EQ(world->savedCheckpoint.lives, lives - 1);
+    EXPECT_EQ(world->play.savedCheckpoint.lives, lives - 1);
 }
 
 TEST_F(StageClear, AShipMadeDuringTheCountdownStaysInvincibleUntilTheLoad) {
@@ -275,9 +275,9 @@ TEST_F(StageClear, AShipMadeDuringTheCountdownStaysInvincibleUntilTheLoad) {
     frames(60);
     world->postCommand(stageClear, 0);
     int vulnerable = 0;
-    while (world->stage == 1 || world->betweenCountdown > 80) { // until the load
+    while (world->play.stage == 1 || world->play.betweenCountdown > 80) { // until the load
         frame();
-        if (world->ship && world->ship->invincible <= 0)
+        if (world->ship && world->ship->flight.invincible <= 0)
             ++vulnerable;
     }
     EXPECT_EQ(vulnerable, 0);
@@ -293,29 +293,29 @@ TEST_F(StageClear, AGameOverDuringTheCountdownOpensTheContinueMenuAtOnceAndTheMe
     ASSERT_NE(hud, nullptr);
     EXPECT_TRUE(hud->continueMenu.shown);
     EXPECT_EQ(world->ship, nullptr);
-    const int32_t countdown = world->clearCountdown;
+    const int32_t countdown = world->play.clearCountdown;
     frames(200);
-    EXPECT_EQ(world->clearCountdown, countdown);
-    EXPECT_FALSE(world->clearing);
+    EXPECT_EQ(world->play.clearCountdown, countdown);
+    EXPECT_FALSE(world->play.clearing);
     // Continue: a ship 40 frames later, then the stage ends with it.
     hud->continueMenu.shown = false;
     world->postCommand(continueGame, 0);
     untilStage(2);
-    EXPECT_EQ(world->stage, 2);
+    EXPECT_EQ(world->play.stage, 2);
     ASSERT_NE(world->ship, nullptr);
-    EXPECT_EQ(world->lives, 4);
+    EXPECT_EQ(world->play.lives, 4);
 }
 
 TEST_F(StageClear, ARetryDuringTheCountdownIsNotClearedMomentsLater) {
     world->postCommand(stageClear, 0);
     frames(100);
-    ASSERT_GT(world->clearCountdown, 0);
+    ASSERT_GT(world->play.clearCountdown, 0);
     world->postCommand(retryFade, 50);
     frame();
-    EXPECT_EQ(world->clearCountdown, 0);
+    EXPECT_EQ(world->play.clearCountdown, 0);
     frames(300);
-    EXPECT_FALSE(world->clearing);
-    EXPECT_EQ(world->stage, 1);
+    EXPECT_FALSE(world->play.clearing);
+    EXPECT_EQ(world->play.stage, 1);
 }
 
 } // namespace

@@ -108,7 +108,7 @@ TEST_F(Weapons, BurstsFireOnTheirIntervalsAndAPressDuringOneQueuesTheNext) {
         EXPECT_EQ(framesOf(shots), expected) << "weapon " << c.weapon;
         for (size_t i = 0; i < shots.size() && i < c.noHit.size(); ++i)
             EXPECT_EQ(shots[i].shot->noHit, c.noHit[i]) << "weapon " << c.weapon << " shot " << i;
-        EXPECT_FALSE(ship()->burstRunning);
+        EXPECT_FALSE(ship()->flight.burstRunning);
         offset += 200;
     }
 }
@@ -120,10 +120,10 @@ TEST_F(Weapons, HoldingTheShotKeyFiresOneBurstOnly) {
     harness.hold(plat::DIK_Z, 80);
     const auto shots = run({}, 170);
     EXPECT_EQ(framesOf(shots), (std::vector<int32_t>{100, 108, 116}));
-    EXPECT_TRUE(ship()->charged); // held 60 frames and more
+    EXPECT_TRUE(ship()->flight.charged); // held 60 frames and more
     run({}, 185);
-    EXPECT_FALSE(ship()->charged);
-    EXPECT_EQ(ship()->charge, 0);
+    EXPECT_FALSE(ship()->flight.charged);
+    EXPECT_EQ(ship()->flight.charge, 0);
 }
 
 TEST_F(Weapons, ASwitchDuringABurstDropsItAndTheQueuedPress) {
@@ -133,8 +133,8 @@ TEST_F(Weapons, ASwitchDuringABurstDropsItAndTheQueuedPress) {
     const auto shots = run({{100, DIK_Z}, {105, DIK_Z}, {110, DIK_C}}, 200);
     EXPECT_EQ(framesOf(shots), (std::vector<int32_t>{100, 108}));
     EXPECT_EQ(ship()->weapon, 1);
-    EXPECT_FALSE(ship()->burstRunning);
-    EXPECT_FALSE(ship()->burstQueued);
+    EXPECT_FALSE(ship()->flight.burstRunning);
+    EXPECT_FALSE(ship()->flight.burstQueued);
     // Two more switches come back round to weapon 0.
     run({{210, DIK_C}, {220, DIK_C}}, 230);
     EXPECT_EQ(ship()->weapon, 0);
@@ -196,7 +196,7 @@ TEST_F(Weapons, AMissingWeaponPatternFiresNothingAndIsLoggedOnce) {
     const auto shots = run({{100, plat::DIK_Z}, {140, plat::DIK_Z}}, 180);
     EXPECT_TRUE(shots.empty());
     EXPECT_EQ(harness.log.count("no BulletML pattern has the id 0"), 1);
-    EXPECT_FALSE(ship()->burstRunning); // the bursts ran their course all the same
+    EXPECT_FALSE(ship()->flight.burstRunning); // the bursts ran their course all the same
 }
 
 TEST_F(Weapons, PowerRaisesTheSelectedWeaponsLevelAndThenScores) {
@@ -204,10 +204,10 @@ TEST_F(Weapons, PowerRaisesTheSelectedWeaponsLevelAndThenScores) {
     enterAs(0);
     ship()->x = 100.0;
     ship()->y = 300.0;
-    ship()->addPower(90);
+    ship()->addPower(*world, 90);
     EXPECT_EQ(ship()->powerLevel[0], 0);
     EXPECT_EQ(effectsOf(12), 0u);
-    ship()->addPower(10);
+    ship()->addPower(*world, 10);
     EXPECT_EQ(ship()->powerLevel[0], 1);
     ASSERT_EQ(effectsOf(12), 1u);
     world->effects.forEach([](CeffectObject* e) {
@@ -218,16 +218,16 @@ TEST_F(Weapons, PowerRaisesTheSelectedWeaponsLevelAndThenScores) {
     ship()->weapon = 1;
     ship()->powerPoints[1] = 390;
     ship()->powerLevel[1] = 3;
-    ship()->addPower(100);
+    ship()->addPower(*world, 100);
     EXPECT_EQ(ship()->powerPoints[1], 490);
     EXPECT_EQ(ship()->powerLevel[1], 3);
     EXPECT_EQ(effectsOf(12), 1u); // no new effect
-    const int32_t score = world->score;
-    ship()->addPower(10);
-    EXPECT_EQ(world->score, score + 200);
+    const int32_t score = world->play.score;
+    ship()->addPower(*world, 10);
+    EXPECT_EQ(world->play.score, score + 200);
     EXPECT_EQ(ship()->powerPoints[1], 490);
-    ship()->addPower(100);
-    EXPECT_EQ(world->score, score + 2200);
+    ship()->addPower(*world, 100);
+    EXPECT_EQ(world->play.score, score + 2200);
     EXPECT_EQ(ship()->powerPoints[0], 100); // the other weapons keep theirs
     EXPECT_EQ(ship()->powerPoints[2], 0);
 }
@@ -242,7 +242,7 @@ TEST_F(Weapons, ABombWithoutBombsDoesNothing) {
     world->commands.clear();
     harness.press(plat::DIK_X);
     frame();
-    EXPECT_EQ(ship()->invincible, 0);
+    EXPECT_EQ(ship()->flight.invincible, 0);
     EXPECT_EQ(world->effects.count(), effects);
     EXPECT_EQ(world->enemyBullets.count(), 1u);
     EXPECT_TRUE(world->items.empty());
@@ -253,7 +253,7 @@ TEST_F(Weapons, ABombShakesClearsTheBulletsIntoItemsAndDamagesEveryEnemy) {
     effectDraws();
     enterAs(0);
     frames(130);
-    ASSERT_EQ(ship()->invincible, 0);
+    ASSERT_EQ(ship()->flight.invincible, 0);
     for (int i = 0; i < 3; ++i)
         world->addEnemyBullet(new CshotObject(100.0 + 20 * i, 100.0, 0.0, 0.0, -1, 0, 1));
     world->createEnemy(5, -1, 0, -1, 300, 100, 10000);
@@ -262,7 +262,7 @@ TEST_F(Weapons, ABombShakesClearsTheBulletsIntoItemsAndDamagesEveryEnemy) {
     harness.press(plat::DIK_X);
     frame(); // the ship bombs at the end of this frame
     EXPECT_EQ(ship()->bombs, 2);
-    EXPECT_EQ(ship()->invincible, 120);
+    EXPECT_EQ(ship()->flight.invincible, 120);
     EXPECT_TRUE(world->enemyBullets.empty());
     EXPECT_EQ(world->items.count(), 3u);
     EXPECT_EQ(world->findEnemy(5)->hp, 10000 - 555);
@@ -302,7 +302,7 @@ TEST_F(Weapons, FireAtFullRateForTenMinutesLeavesThePoolsWhereTheyStarted) {
         if (f % 3000 == 2999)
             harness.press(plat::DIK_C);
         if (f % 1000 == 500)
-            ship()->addPower(100);
+            ship()->addPower(*world, 100);
         ship()->x = 60.0 + (f % 330);
         ship()->y = 450.0;
         frame();

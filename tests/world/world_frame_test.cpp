@@ -86,7 +86,7 @@ TEST_F(WorldFrame, TickOneRunsInTheFirstFrameOfAStageAndTickZeroNever) {
     addEnemyAt(-3, 103);
     enterGaming(); // the stage loads and its first frame runs
     EXPECT_EQ(world->frame, 1);
-    EXPECT_EQ(world->tick, 1);
+    EXPECT_EQ(world->play.tick, 1);
     EXPECT_NE(world->findEnemy(101), nullptr);
     EXPECT_EQ(world->findEnemy(102), nullptr);
     frame();
@@ -105,8 +105,8 @@ TEST_F(WorldFrame, ThePlayFieldIsDrawnIntoItsTargetThenShownAt176PlusTheShake) {
     const std::vector<DrawnQuad> quads = drawn();
     const DrawnQuad* shown = fieldOnScreen(quads);
     ASSERT_NE(shown, nullptr);
-    const float x = 176.0f + static_cast<float>(world->shakeX);
-    EXPECT_NE(world->shakeX, 0);
+    const float x = 176.0f + static_cast<float>(world->play.shakeX);
+    EXPECT_NE(world->play.shakeX, 0);
     EXPECT_EQ(shown->quad.v[0].x, x);
     EXPECT_EQ(shown->quad.v[0].y, 0.0f);
     EXPECT_EQ(shown->quad.v[2].x, x + 448.0f);
@@ -140,15 +140,15 @@ TEST_F(WorldFrame, AHeldFrameRunsItsCommandsButNothingElseAndShowsTheLastImage) 
     world->hudFactory = &makeHoldingHud;
     enterGaming();
     frame();
-    const int32_t frameBefore = world->frame, tickBefore = world->tick;
+    const int32_t frameBefore = world->frame, tickBefore = world->play.tick;
     HoldingHud::hold = true;
     world->postCommand(shakeScreen, 0);
     record().clear();
     frame();
-    EXPECT_EQ(world->shakeCount, 54); // the command ran
+    EXPECT_EQ(world->play.shakeCount, 54); // the command ran
     EXPECT_EQ(world->frame, frameBefore);
-    EXPECT_EQ(world->tick, tickBefore);
-    EXPECT_EQ(world->shakeX, 0); // the shake does not run in a held frame
+    EXPECT_EQ(world->play.tick, tickBefore);
+    EXPECT_EQ(world->play.shakeX, 0); // the shake does not run in a held frame
     const std::vector<DrawnQuad> quads = drawn();
     for (const DrawnQuad& q : quads)
         EXPECT_FALSE(q.intoPlayField);
@@ -158,7 +158,7 @@ TEST_F(WorldFrame, AHeldFrameRunsItsCommandsButNothingElseAndShowsTheLastImage) 
     record().clear();
     frame();
     EXPECT_EQ(world->frame, frameBefore + 1);
-    EXPECT_NE(world->shakeX, 0);
+    EXPECT_NE(world->play.shakeX, 0);
 }
 
 TEST_F(WorldFrame, AStageReloadedByARetryStaysHeldUntilTheNextFrame) {
@@ -175,15 +175,15 @@ TEST_F(WorldFrame, AStageReloadedByARetryStaysHeldUntilTheNextFrame) {
     HoldingHud::hold = false;
     frame();
     EXPECT_EQ(world->frame, 1);
-    EXPECT_EQ(world->tick, 1);
+    EXPECT_EQ(world->play.tick, 1);
 }
 
 TEST_F(WorldFrame, ASecondGameStartsLikeTheFirst) {
     enterGaming();
     frames(10);
-    world->score = 1234;
-    world->lives = 1;
-    world->continues = 0;
+    world->play.score = 1234;
+    world->play.lives = 1;
+    world->play.continues = 0;
     app->requestState(0, 1); // to another state: the gaming state is left
     frame();
     EXPECT_EQ(world->hud, nullptr);
@@ -191,9 +191,9 @@ TEST_F(WorldFrame, ASecondGameStartsLikeTheFirst) {
     EXPECT_EQ(world->playFieldSprite, nullptr);
     world->shipType = 2;
     enterGaming();
-    EXPECT_EQ(world->score, 0);
-    EXPECT_EQ(world->lives, 4);
-    EXPECT_EQ(world->continues, 3);
+    EXPECT_EQ(world->play.score, 0);
+    EXPECT_EQ(world->play.lives, 4);
+    EXPECT_EQ(world->play.continues, 3);
     EXPECT_EQ(world->shipType, 2);
     EXPECT_NE(world->hud, nullptr);
     EXPECT_NE(world->ship, nullptr);
@@ -231,7 +231,7 @@ TEST_F(WorldFrame, AShakeRunsThroughItsTableAndRestartsWhenStartedAgain) {
     std::vector<int32_t> offsets;
     for (int i = 0; i < 65; ++i) {
         frame();
-        offsets.push_back(world->shakeX);
+        offsets.push_back(world->play.shakeX);
         if (i == 9)
             world->postCommand(shakeScreen, 0); // restarts from the first entry next frame
     }
@@ -248,7 +248,7 @@ TEST_F(WorldFrame, AfterTheWayBackToTheTitleTheWorldDrawsNothing) {
     world->postCommand(toTitle, 0);
     record().clear();
     frame();
-    EXPECT_TRUE(world->stopped);
+    EXPECT_TRUE(world->play.stopped);
     EXPECT_EQ(app->requests.size(), 1u);
     EXPECT_TRUE(record().calls().empty()); // not even a scene
 }

@@ -101,9 +101,9 @@ TEST(ShipInPlay, TheShipEntersMovesAndFiresOnTheRealWindow) {
     CvanshipObject* ship = world.ship;
     ASSERT_NE(ship, nullptr);
     ASSERT_NE(ship->moveBehavior, nullptr) << harness.log.joined();
-    for (int n = 0; n < 200 && !ship->moveStopped; ++n)
+    for (int n = 0; n < 200 && !ship->flight.moveStopped; ++n)
         harness.frame();
-    ASSERT_TRUE(ship->moveStopped) << "the ship never finished its entry";
+    ASSERT_TRUE(ship->flight.moveStopped) << "the ship never finished its entry";
     EXPECT_NEAR(ship->y, 500.0, 1.0);
     const double entered = ship->x;
 

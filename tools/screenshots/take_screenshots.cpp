@@ -202,9 +202,9 @@ int main(int argc, char** argv) {
             break;
         case tbxtest::PilotScreen::Play: {
             const tbxtest::LiveObjects n = tbxtest::liveObjects(world);
-            const bool calm = world.hud && !world.hud->isIntroRunning() && !world.held && !world.clearing &&
-                              !(world.dialogBox && world.dialogBox->active) && world.betweenCountdown == 0;
-            if (world.stage == 1 && !stage1Done) {
+            const bool calm = world.hud && !world.hud->isIntroRunning() && !world.play.held && !world.play.clearing &&
+                              !(world.dialogBox && world.dialogBox->active) && world.play.betweenCountdown == 0;
+            if (world.play.stage == 1 && !stage1Done) {
                 if (world.boss || world.frame > 150 * 63) {
                     stage1Done = true; // the boss is the next picture's
                     pilot.skipStage();
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
                                                                 std::to_string(n.bullets()) + " bullets"))
                         stage1Best = busy;
                 }
-            } else if (world.stage == 2 && bossFrames < bossWindow && calm && bossWellInside(world)) {
+            } else if (world.play.stage == 2 && bossFrames < bossWindow && calm && bossWellInside(world)) {
                 ++bossFrames;
                 if (n.bullets() > bossBest &&
                     boss.grab(f, std::to_string(n.bullets()) + " bullets, the boss at " + std::to_string(world.boss->hp) +
@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
         default:
             break;
         }
-        if (bossFrames >= bossWindow || world.stage > 2 || (boss.frame >= 0 && !world.boss))
+        if (bossFrames >= bossWindow || world.play.stage > 2 || (boss.frame >= 0 && !world.boss))
             break;
     }
     os->endLoop();

@@ -105,7 +105,7 @@ void CenemyObject::update() {
         b->y += carryY;
         b->update();
         if (!struck && ship && b->mayReach(shipReach) && CgameWorld::meets(b, ship)) {
-            ship->hit();
+            ship->hit(world);
             struck = true;
             removeBullet(b); // nothing when it vanished in its update already
             return;
@@ -157,34 +157,32 @@ void CenemyObject::setSimpleMove(float vx, float vy, float ax, float ay) {
     simpleMove->setOwner(this);
 }
 
-bool CenemyObject::hit(int32_t damage) {
+bool CenemyObject::hit(CgameWorld& world, int32_t damage) {
     if (killed)
         return false;
-    CgameWorld& world = CgameWorld::instance();
     hp = clampToInt32(static_cast<int64_t>(hp) - damage);
     if (hp > 0) {
         world.addScore(kHitScore);
-        world.comboTimer = kComboFrames;
+        world.play.comboTimer = kComboFrames;
         if (drawInstance)
             drawInstance->setTintLevel(tintFor(hp, maxHp));
         return false;
     }
     CsoundBank::instance()->playEnemyExplode();
     // The combo bonus counts the kills before this one.
-    world.addScore(static_cast<int64_t>(world.combo) * 100 + score);
-    if (world.combo < INT32_MAX)
-        ++world.combo;
-    world.comboTimer = kComboFrames;
+    world.addScore(static_cast<int64_t>(world.play.combo) * 100 + score);
+    if (world.play.combo < INT32_MAX)
+        ++world.play.combo;
+    world.play.comboTimer = kComboFrames;
     world.removeEnemy(this);
     killed = true;
-    runDieEvents();
+    runDieEvents(world);
     return true;
 }
 
 void CenemyObject::addDieEvent(int32_t type, int32_t p1, int32_t p2) { dieEvents.push_back(dieEvent{type, p1, p2}); }
 
-void CenemyObject::runDieEvents() {
-    CgameWorld& world = CgameWorld::instance();
+void CenemyObject::runDieEvents(CgameWorld& world) {
     for (size_t i = 0; i < dieEvents.size(); ++i) {
         const dieEvent ev = dieEvents[i];
         switch (ev.type) {

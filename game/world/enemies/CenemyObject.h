@@ -14,6 +14,7 @@ class CbulletObject;
 class ClinearMove;
 struct cdBox;
 class Cdraw;
+class CgameWorld;
 
 // Any other type does nothing.
 enum dieEventType : int32_t {
@@ -44,10 +45,11 @@ public:
     virtual void setSimpleMove(float vx, float vy, float ax, float ay);
 
     // A hit for damage; true when it killed the enemy (it has left the
-    // world's enemy list then). A killed enemy takes no further hits.
-    bool hit(int32_t damage);
+    // world's enemy list then). A killed enemy takes no further hits. The
+    // score, the combo and the die events go to the world.
+    bool hit(CgameWorld& world, int32_t damage);
     void addDieEvent(int32_t type, int32_t p1, int32_t p2);
-    void runDieEvents();
+    void runDieEvents(CgameWorld& world);
     void addBullet(CbulletObject* bullet);
     // Out of the attached bullets at once and deleted by the next command
     // pass; nothing for a bullet that is not attached.

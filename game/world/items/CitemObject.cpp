@@ -113,9 +113,9 @@ const CcdShape* CitemObject::getCollision() {
     return d ? d->getShape() : nullptr;
 }
 
-void CitemObject::collect() {
+void CitemObject::collect(CgameWorld& world) {
     if (impl)
-        impl->apply();
+        impl->apply(world);
 }
 
 void* CitemObject::operator new(size_t size) noexcept { return itemPool.take(size); }

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class CgameWorld;
+
 class CitemObject final : public CgameObject {
 public:
     // The number dropped together that the scatter counts with at most: the
@@ -35,7 +37,7 @@ public:
     // The shape of the kind's draw; none without a kind or a draw.
     const CcdShape* getCollision() override;
     // What the kind does when the ship picks the item up, then its sound.
-    void collect();
+    void collect(CgameWorld& world);
 
     static void* operator new(size_t size) noexcept;
     static void operator delete(void* p) noexcept;

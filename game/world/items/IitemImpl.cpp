@@ -14,7 +14,6 @@ constexpr int32_t kFirstItemDraw = 80;
 class CitemKind : public IitemImpl {
 protected:
     explicit CitemKind(int32_t kind) { draw = CgameWorld::instance().createDrawInstance(kFirstItemDraw + kind); }
-    static CvanshipObject* ship() { return CgameWorld::instance().ship; }
 };
 
 // Points: the score only, never the combo.
@@ -22,8 +21,8 @@ template <int32_t kind, int32_t points>
 class CitemGold : public CitemKind {
 public:
     CitemGold() : CitemKind(kind) {}
-    void apply() override {
-        CgameWorld::instance().addScore(points);
+    void apply(CgameWorld& world) override {
+        world.addScore(points);
         CsoundBank::instance()->playGetGold();
     }
 };
@@ -32,9 +31,9 @@ template <int32_t kind, int32_t amount>
 class CitemPower : public CitemKind {
 public:
     CitemPower() : CitemKind(kind) {}
-    void apply() override {
-        if (CvanshipObject* s = ship())
-            s->addPower(amount);
+    void apply(CgameWorld& world) override {
+        if (CvanshipObject* s = world.ship)
+            s->addPower(world, amount);
         CsoundBank::instance()->playGetPower();
     }
 };
@@ -50,9 +49,9 @@ class CitemBigP final : public CitemPower<itemBigP, 100> {};
 class CitemBomb final : public CitemKind {
 public:
     CitemBomb() : CitemKind(itemBomb) {}
-    void apply() override {
-        if (CvanshipObject* s = ship())
-            s->addBomb();
+    void apply(CgameWorld& world) override {
+        if (CvanshipObject* s = world.ship)
+            s->addBomb(world);
         CsoundBank::instance()->playGetBomb();
     }
 };
@@ -60,9 +59,9 @@ public:
 class CitemLife final : public CitemKind {
 public:
     CitemLife() : CitemKind(itemLife) {}
-    void apply() override {
-        if (CvanshipObject* s = ship())
-            s->addLife();
+    void apply(CgameWorld& world) override {
+        if (CvanshipObject* s = world.ship)
+            s->addLife(world);
         CsoundBank::instance()->playGetLife();
     }
 };

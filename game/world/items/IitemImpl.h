@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class Cdraw;
+class CgameWorld;
 
 enum itemKind : int32_t {
     item500G = 0,
@@ -22,8 +23,8 @@ public:
     IitemImpl(const IitemImpl&) = delete;
     IitemImpl& operator=(const IitemImpl&) = delete;
     virtual ~IitemImpl() = default;
-    // The effect of collecting, then its sound.
-    virtual void apply() = 0;
+    // The effect of collecting (on the world and its ship), then its sound.
+    virtual void apply(CgameWorld& world) = 0;
     virtual Cdraw* getDraw() { return draw; }
 
     Cdraw* draw = nullptr; // freed by the owning item

@@ -11,6 +11,7 @@
 #include "game/world/effects/CeffectObject.h"
 #include "game/world/resources/keyMap.h"
 #include "game/world/moves/ImoveBehavior.h"
+#include "game/world/objects/deleteAndClear.h"
 #include "game/world/ui/IstgUI.h"
 
 namespace {
@@ -18,17 +19,11 @@ namespace {
 // The diagonal factor, a float constant.
 constexpr float kDiagonal = 0.7f;
 
-template <class T>
-void deleteAndClear(T*& p) {
-    delete p;
-    p = nullptr;
-}
-
 } // namespace
 
 CvanshipObject::CvanshipObject() {
     id = -1;
-    lives = CgameWorld::instance().lives;
+    lives = CgameWorld::instance().play.lives;
     bombs = 3;
     weapon = 0;
     reset();
@@ -65,22 +60,11 @@ void CvanshipObject::sendToHud(int32_t event, int32_t a, int32_t b) {
 void CvanshipObject::reset() {
     x = 224.0;
     y = 620.0;
-    moveStopped = false;
-    invincible = entryInvincibility;
-    slow = false;
-    charge = 0;
-    charged = false;
     state = 0;
+    flight = {};
+    flight.invincible = entryInvincibility;
     if (shipSprite)
         shipSprite->playClip(0);
-    burstRunning = false;
-    burstQueued = false;
-    lastBurstFrame = 0;
-    weapon0Count = 0;
-    weapon2Count = 0;
-    weapon0Interval = 8;
-    weapon1Interval = 8;
-    weapon2Interval = 4;
     setMoveBehavior(CgameWorld::instance().createMoveInstance(0));
 }
 
@@ -93,53 +77,54 @@ void CvanshipObject::setMoveBehavior(ImoveBehavior* behavior) {
         return;
     behavior->setOwner(this);
     behavior->start(0);
-    moveStopped = false;
+    flight.moveStopped = false;
 }
 
 void CvanshipObject::update() {
     // Blinking while invincible: shown 4 frames, hidden 4.
-    if (invincible > 0) {
+    if (flight.invincible > 0) {
         if (shipSprite) {
-            if (invincible % 4 == 0)
+            if (flight.invincible % 4 == 0)
                 shipSprite->setAlpha(0, -1);
-            if (invincible % 8 == 0)
+            if (flight.invincible % 8 == 0)
                 shipSprite->setAlpha(255, -1);
         }
-        if (--invincible == 0 && shipSprite)
+        if (--flight.invincible == 0 && shipSprite)
             shipSprite->setAlpha(255, -1);
     }
     if (fireParticles) {
         fireParticles->moveTo(static_cast<float>(x - 22.0), static_cast<float>(y - 28.0), false);
         fireParticles->update();
     }
-    if (moveBehavior && !moveStopped) {
+    if (moveBehavior && !flight.moveStopped) {
         moveBehavior->update();
         return;
     }
     if (stopped > 0)
         --stopped;
-    step = slow ? 1.0f : shipSpeed;
+    step = flight.slow ? 1.0f : shipSpeed;
     steer();
 
+    CgameWorld& world = CgameWorld::instance();
     if (isKeyPressed(actShot))
-        fire();
+        fire(world);
     else if (fireParticles)
         fireParticles->stop(false);
     if (isKeyPressed(actBomb))
-        bomb();
+        bomb(world);
     if (isKeyPressed(actSwitchWeapon))
         switchWeapon();
 
     if (isKeyDown(actShot)) {
-        if (!charged && ++charge >= 60)
-            charged = true;
+        if (!flight.charged && ++flight.charge >= 60)
+            flight.charged = true;
     } else {
-        charge = 0;
-        if (charged)
+        flight.charge = 0;
+        if (flight.charged)
             releaseCharge();
     }
-    slow = isKeyDown(actSlow);
-    updateBurst();
+    flight.slow = isKeyDown(actSlow);
+    updateBurst(world);
 }
 
 void CvanshipObject::steer() {
@@ -186,14 +171,13 @@ void CvanshipObject::draw() {
         fireParticles->render();
     if (stopped > 0 && stopMarker)
         stopMarker->render(fx, fy);
-    if (slow && slowMarker)
+    if (flight.slow && slowMarker)
         slowMarker->render(fx, fy);
 }
 
-void CvanshipObject::hit() {
-    if (invincible > 0)
+void CvanshipObject::hit(CgameWorld& world) {
+    if (flight.invincible > 0)
         return;
-    CgameWorld& world = CgameWorld::instance();
     world.addScore(1);
     --lives;
     world.addEffect(new CeffectObject(x, y, 70, 20, 0));
@@ -204,26 +188,24 @@ void CvanshipObject::hit() {
 }
 
 void CvanshipObject::stop() {
-    if (stopped != 0 || invincible != 0)
+    if (stopped != 0 || flight.invincible != 0)
         return;
     stopped = stopFrames;
     CsoundBank::instance()->playStop();
 }
 
-void CvanshipObject::addLife() {
-    CgameWorld& world = CgameWorld::instance();
+void CvanshipObject::addLife(CgameWorld& world) {
     if (lives >= 5) {
         world.addScore(5000);
         return;
     }
     ++lives;
-    world.lives = lives;
+    world.play.lives = lives;
     world.addEffect(new CeffectObject(x, y - 36.0, 90, 14, 0));
     sendToHud(hudLives, lives);
 }
 
-void CvanshipObject::addBomb() {
-    CgameWorld& world = CgameWorld::instance();
+void CvanshipObject::addBomb(CgameWorld& world) {
     if (bombs == 5) {
         world.addScore(5000);
         return;

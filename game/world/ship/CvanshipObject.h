@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+class CgameWorld;
 class CparticleSystem;
 class Csprite;
 
@@ -46,27 +47,29 @@ public:
     void update() override;
     void draw() override;
     void setMoveBehavior(ImoveBehavior* behavior) override;
-    void resumeMove() override { moveStopped = false; }
-    void stopMove() override { moveStopped = true; }
+    void resumeMove() override { flight.moveStopped = false; }
+    void stopMove() override { flight.moveStopped = true; }
     const CcdShape* getCollision() override { return &hitShape; }
 
     // A new stage or a new ship: position below the field, 120 invincible
     // frames, the burst state cleared and the entry move started.
     virtual void reset();
+    // The world's calls hand the world in: the ship scores, posts and adds
+    // effects and shots there.
     // Struck by an enemy bullet (nothing while invincible).
-    virtual void hit();
+    virtual void hit(CgameWorld& world);
     // Power points for the selected weapon (items give 10 or 100).
-    virtual void addPower(int32_t amount);
-    virtual void addLife();
-    virtual void addBomb();
+    virtual void addPower(CgameWorld& world, int32_t amount);
+    virtual void addLife(CgameWorld& world);
+    virtual void addBomb(CgameWorld& world);
     // Starts a burst of the selected weapon, or queues one while a burst runs.
-    virtual void fire();
-    virtual void bomb() = 0;
-    virtual void releaseCharge() { charged = false; }
+    virtual void fire(CgameWorld& world);
+    virtual void bomb(CgameWorld& world) = 0;
+    virtual void releaseCharge() { flight.charged = false; }
     virtual void switchWeapon();
     // The rest of the running burst, on the world's frame counter.
-    virtual void updateBurst();
-    virtual void setInvincible(int32_t frames) { invincible = frames; }
+    virtual void updateBurst(CgameWorld& world);
+    virtual void setInvincible(int32_t frames) { flight.invincible = frames; }
     // Touched an enemy's body: stopped for 30 frames.
     virtual void stop();
 
@@ -77,43 +80,48 @@ public:
     Csprite* stopMarker = nullptr;        // owned
     gxTexture shipTexture = 0;            // loaded by this ship, freed by it
     ImoveBehavior* moveBehavior = nullptr; // owned
-    bool moveStopped = false;
     CcdShape hitShape;
     int32_t lives = 0;
-    int32_t invincible = 0;
     float shipSpeed = 0.0f;
     float step = 0.0f;
     int32_t stopped = 0;
-    bool slow = false;
     int32_t bombs = 3;
-    int32_t charge = 0;
-    bool charged = false;
     int32_t weapon = 0;
     int32_t powerPoints[weaponCount] = {0, 0, 0};
     int32_t powerLevel[weaponCount] = {0, 0, 0};
     int32_t damageTable[weaponCount][maxPowerLevel + 1] = {};
 
-    // Burst state.
-    bool burstRunning = false;
-    bool burstQueued = false;
-    int32_t lastBurstFrame = 0;
-    int32_t weapon0Count = 0;
-    int32_t weapon0Interval = 8;
-    int32_t weapon1Interval = 8;
-    int32_t weapon2Count = 0;
-    int32_t weapon2Interval = 4;
+    // What a reset puts back (then entryInvincibility frames of
+    // invincibility): the lives, bombs, weapon and power stay.
+    struct flightState {
+        bool moveStopped = false;
+        int32_t invincible = 0;
+        bool slow = false;
+        int32_t charge = 0;
+        bool charged = false;
+        // The burst.
+        bool burstRunning = false;
+        bool burstQueued = false;
+        int32_t lastBurstFrame = 0;
+        int32_t weapon0Count = 0;
+        int32_t weapon0Interval = 8;
+        int32_t weapon1Interval = 8;
+        int32_t weapon2Count = 0;
+        int32_t weapon2Interval = 4;
+    };
+    flightState flight;
     CrandomOrder clipOrder;
 
 protected:
     // The type's part of construction: speed, damage table, picture.
     void setUpType(float speed, const int32_t damage[weaponCount][maxPowerLevel + 1], const char* picture);
     // The bomb all three types drop.
-    void bombScreen();
+    void bombScreen(CgameWorld& world);
 
 private:
     // One shot of the selected weapon at its level, with the clip as its seq.
-    void fireShot(int32_t clip, bool noHit);
-    void endBurst();
+    void fireShot(CgameWorld& world, int32_t clip, bool noHit);
+    void endBurst(CgameWorld& world);
     // Moves by the direction keys (step 5 to 7 of a frame under control).
     void steer();
     void sendToHud(int32_t event, int32_t a, int32_t b = 0);
@@ -122,17 +130,17 @@ private:
 class CvanshipType0 : public CvanshipObject {
 public:
     CvanshipType0();
-    void bomb() override;
+    void bomb(CgameWorld& world) override;
 };
 
 class CvanshipType1 : public CvanshipObject {
 public:
     CvanshipType1();
-    void bomb() override;
+    void bomb(CgameWorld& world) override;
 };
 
 class CvanshipType2 : public CvanshipObject {
 public:
     CvanshipType2();
-    void bomb() override;
+    void bomb(CgameWorld& world) override;
 };

@@ -67,10 +67,10 @@ void CvanshipObject::setUpType(float speedOfType, const int32_t damage[weaponCou
 }
 
 CvanshipType0::CvanshipType0() { setUpType(2.75f, kDamage0, "0vanship.png"); }
-void CvanshipType0::bomb() { bombScreen(); }
+void CvanshipType0::bomb(CgameWorld& world) { bombScreen(world); }
 
 CvanshipType1::CvanshipType1() { setUpType(2.5f, kDamage1, "1vanship.png"); }
-void CvanshipType1::bomb() { bombScreen(); }
+void CvanshipType1::bomb(CgameWorld& world) { bombScreen(world); }
 
 CvanshipType2::CvanshipType2() { setUpType(3.0f, kDamage2, "2vanship.png"); }
-void CvanshipType2::bomb() { bombScreen(); }
+void CvanshipType2::bomb(CgameWorld& world) { bombScreen(world); }

@@ -29,7 +29,7 @@ CvanshipObject::shotKind CvanshipObject::shotOf(int32_t w, int32_t level) {
     }
 }
 
-void CvanshipObject::fireShot(int32_t clip, bool noHit) {
+void CvanshipObject::fireShot(CgameWorld& world, int32_t clip, bool noHit) {
     const int32_t w = weapon < 0 || weapon >= weaponCount ? 0 : weapon;
     const int32_t level = clampLevel(powerLevel[w]);
     const shotKind kind = shotOf(w, level);
@@ -38,71 +38,71 @@ void CvanshipObject::fireShot(int32_t clip, bool noHit) {
     if (!shot)
         return; // no such pattern (logged), or no room
     shot->noHit = noHit;
-    CgameWorld::instance().addShot(shot);
+    world.addShot(shot);
 }
 
-void CvanshipObject::fire() {
-    if (burstRunning) {
-        burstQueued = true;
+void CvanshipObject::fire(CgameWorld& world) {
+    if (flight.burstRunning) {
+        flight.burstQueued = true;
         return;
     }
     if (fireParticles)
         fireParticles->fire();
     CsoundBank::instance()->playShot();
-    burstRunning = true;
-    const int32_t now = CgameWorld::instance().frame;
+    flight.burstRunning = true;
+    const int32_t now = world.frame;
     switch (weapon) {
     case 0:
-        weapon0Count = 1;
-        lastBurstFrame = now;
+        flight.weapon0Count = 1;
+        flight.lastBurstFrame = now;
         // A scrambled 1, 2, 3 (then 0): the clips 0, 1 and 2 once each.
         clipOrder.init(4);
-        fireShot(clipOrder.next(false) - 1, true);
+        fireShot(world, clipOrder.next(false) - 1, true);
         break;
     case 1:
-        lastBurstFrame = now;
-        fireShot(0, true);
+        flight.lastBurstFrame = now;
+        fireShot(world, 0, true);
         break;
     default:
-        weapon2Count = 1;
-        lastBurstFrame = now;
-        fireShot(0, false);
+        flight.weapon2Count = 1;
+        flight.lastBurstFrame = now;
+        fireShot(world, 0, false);
         break;
     }
 }
 
-void CvanshipObject::updateBurst() {
-    if (!burstRunning)
+void CvanshipObject::updateBurst(CgameWorld& world) {
+    if (!flight.burstRunning)
         return;
-    const int32_t now = CgameWorld::instance().frame;
+    const int32_t now = world.frame;
     switch (weapon) {
     case 0:
-        if (now - lastBurstFrame < weapon0Interval)
+        if (now - flight.lastBurstFrame < flight.weapon0Interval)
             return;
-        lastBurstFrame = now;
-        if (++weapon0Count == 4) {
-            weapon0Count = 0;
-            endBurst();
+        flight.lastBurstFrame = now;
+        if (++flight.weapon0Count == 4) {
+            flight.weapon0Count = 0;
+            endBurst(world);
             return;
         }
-        fireShot(clipOrder.next(false) - 1, false);
+        fireShot(world, clipOrder.next(false) - 1, false);
         break;
     case 1:
-        if (now - lastBurstFrame < weapon1Interval)
+        if (now - flight.lastBurstFrame < flight.weapon1Interval)
             return;
-        lastBurstFrame = now;
-        endBurst();
+        flight.lastBurstFrame = now;
+        endBurst(world);
         return;
     default:
-        if (now - lastBurstFrame < weapon2Interval)
+        if (now - flight.lastBurstFrame < flight.weapon2Interval)
             return;
-        lastBurstFrame = now;
-        if (++weapon2Count == 6) {
-            weapon2Count = 0;
-            endBurst();
+        flight.lastBurstFrame = now;
+        if (++flight.weapon2Count == 6) {
+            flight.weapon2Count = 0;
+            endBurst(world);
             return;
         }
-        fireShot(0, false);
+        fireShot(world, 0, false);
         break;
     }
     if (fireParticles)
@@ -110,25 +110,24 @@ void CvanshipObject::updateBurst() {
     CsoundBank::instance()->playShot();
 }
 
-void CvanshipObject::endBurst() {
-    burstRunning = false;
-    if (burstQueued)
-        fire(); // the queued press starts the next burst in this frame
-    burstQueued = false;
+void CvanshipObject::endBurst(CgameWorld& world) {
+    flight.burstRunning = false;
+    if (flight.burstQueued)
+        fire(world); // the queued press starts the next burst in this frame
+    flight.burstQueued = false;
 }
 
 void CvanshipObject::switchWeapon() {
     weapon = weapon >= weaponCount - 1 ? 0 : weapon + 1;
-    burstRunning = false;
-    burstQueued = false;
-    weapon0Count = 0;
-    weapon2Count = 0;
+    flight.burstRunning = false;
+    flight.burstQueued = false;
+    flight.weapon0Count = 0;
+    flight.weapon2Count = 0;
     CsoundBank::instance()->playMenuChange();
     sendToHud(hudWeapon, weapon);
 }
 
-void CvanshipObject::addPower(int32_t amount) {
-    CgameWorld& world = CgameWorld::instance();
+void CvanshipObject::addPower(CgameWorld& world, int32_t amount) {
     const int32_t w = weapon < 0 || weapon >= weaponCount ? 0 : weapon;
     if (powerPoints[w] >= 400) {
         world.addScore(20 * static_cast<int64_t>(amount));
@@ -147,13 +146,12 @@ void CvanshipObject::addPower(int32_t amount) {
     }
 }
 
-void CvanshipObject::bombScreen() {
+void CvanshipObject::bombScreen(CgameWorld& world) {
     if (bombs == 0)
         return;
     --bombs;
     sendToHud(hudBombs, bombs);
-    invincible = entryInvincibility;
-    CgameWorld& world = CgameWorld::instance();
+    flight.invincible = entryInvincibility;
     world.postCommand(shakeScreen, 0);
     // Fixed points of the field (those right of 448 lie outside it).
     for (int32_t ex = 40; ex <= 740; ex += 100)
