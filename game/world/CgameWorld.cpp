@@ -12,6 +12,7 @@
 #include "game/world/resources/CsoundBank.h"
 #include "game/world/resources/CuiTextures.h"
 #include "game/world/bullets/CbulletObject.h"
+#include "game/world/bullets/bulletPattern.h"
 #include "game/world/effects/CeffectObject.h"
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/items/CitemObject.h"
@@ -21,8 +22,6 @@
 #include "game/world/objects/Cdraw.h"
 #include "game/world/ship/CvanshipObject.h"
 #include "game/world/ui/IstgUI.h"
-
-#include <bulletmlparser.h>
 
 namespace {
 
@@ -194,10 +193,8 @@ void CgameWorld::clear(bool deleteShip) {
 }
 
 void CgameWorld::deleteDefinitions() {
-    for (bulletPattern* p : bulletPatterns) {
-        delete p->parser;
+    for (bulletPattern* p : bulletPatterns)
         delete p;
-    }
     bulletPatterns.clear();
     patternIndex.clear();
     missingPatternIds.clear();

@@ -33,12 +33,13 @@ void CvanshipObject::fireShot(int32_t clip, bool noHit) {
     const int32_t w = weapon < 0 || weapon >= weaponCount ? 0 : weapon;
     const int32_t level = clampLevel(powerLevel[w]);
     const shotKind kind = shotOf(w, level);
-    CbulletObject* shot = CbulletObject::fromPattern(kind.pattern, x, y + kind.dy, 0.0, 0.0, kind.drawId, true, clip,
-                                                     damageTable[w][level], 1.0f);
+    CgameWorld& world = CgameWorld::instance();
+    CbulletObject* shot =
+        world.makeBullet(kind.pattern, x, y + kind.dy, 0.0, 0.0, kind.drawId, true, clip, damageTable[w][level], 1.0f);
     if (!shot)
         return; // no such pattern (logged), or no room
     shot->noHit = noHit;
-    CgameWorld::instance().addShot(shot);
+    world.addShot(shot);
 }
 
 void CvanshipObject::fire() {
