@@ -302,7 +302,7 @@ void addRoots(CgameWorld& world, int kind) {
         place(i, x, y);
         const int k = kindOf(kind, i);
         if (CbulletObject* b =
-                CbulletObject::fromPattern(k + 1, x, y, 0.0, kSyntheticSpeeds[k], kBulletDraw, false, 0, 1, 1.0f))
+                world.makeBullet(k + 1, x, y, 0.0, kSyntheticSpeeds[k], kBulletDraw, false, 0, 1, 1.0f))
             world.addEnemyBullet(b);
     }
 }
@@ -457,7 +457,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kBullets; ++i) {
         double x, y;
         place(i, x, y);
-        CshotObject* s = new CshotObject(x, y + 2.0, 0.0, 0.01, kBulletDraw, 0, 10);
+        CshotObject* s = new CshotObject(x, y + 2.0, 0.0, 0.01, world.findDrawDefinition(kBulletDraw), 0, 10);
         if (s) {
             world.addShot(s);
             s->player = true;

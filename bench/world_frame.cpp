@@ -46,12 +46,13 @@ int main(int argc, char** argv) {
     bench::playThroughIntro();
 
     // Slow movers spread over the field, so none leaves it during the run.
+    const Cdraw* draw = world.findDrawDefinition(200);
     for (int i = 0; i < objectPoolCapacity; ++i) {
         const double x = 20.0 + (i * 37) % 400, y = 20.0 + (i * 53) % 400;
-        if (CshotObject* b = new CshotObject(x, y, 0.001 * i, 0.002, 200, 0, 1))
+        if (CshotObject* b = new CshotObject(x, y, 0.001 * i, 0.002, draw, 0, 1))
             world.addEnemyBullet(b);
-        if (CbulletObject* s = new CbulletObject(static_cast<BulletMLParser*>(nullptr), x, y + 1.0, 0.0, 0.001, 200,
-                                                 true, 0, 1, 1.0f)) {
+        if (CbulletObject* s =
+                new CbulletObject(world, nullptr, draw, 200, x, y + 1.0, 0.0, 0.001, true, 0, 1, 1.0f)) {
             s->noHit = true;
             world.addShot(s);
         }

@@ -93,13 +93,14 @@ int main(int argc, char** argv) {
     int made = 0;
     for (int i = 0; made < objectPoolCapacity; ++i) {
         const double x = 6.0 + (i * 37) % 436, y = 6.0 + (i * 53) % 500 + (i % 7) * 0.3;
-        if (CshotObject* b = new CshotObject(x, y, 0.001 * i, 0.002, 301, 0, 1))
+        if (CshotObject* b = new CshotObject(x, y, 0.001 * i, 0.002, world.findDrawDefinition(301), 0, 1))
             world.addEnemyBullet(b);
         ++made;
     }
     for (int i = 0; bulletPool.freeCount() > 0 && i < 100000; ++i) {
         const double x = 3.0 + (i * 41) % 442 + (i % 3) * 0.25, y = 3.0 + (i * 59) % 590;
-        CbulletObject* s = new CbulletObject(world.findBulletML(1), x, y, 0.0, 0.001, 301, true, 0, 1, 1.0f);
+        CbulletObject* s = new CbulletObject(world, world.findBulletML(1), world.findDrawDefinition(301), 301, x, y,
+                                             0.0, 0.001, true, 0, 1, 1.0f);
         if (!s)
             break;
         // Nor those that would by the end of the run (they rise 0.001 a frame).

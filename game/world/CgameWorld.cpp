@@ -12,6 +12,7 @@
 #include "game/world/resources/CsoundBank.h"
 #include "game/world/resources/CuiTextures.h"
 #include "game/world/bullets/CbulletObject.h"
+#include "game/world/bullets/bulletPattern.h"
 #include "game/world/effects/CeffectObject.h"
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/items/CitemObject.h"
@@ -23,8 +24,6 @@
 #include "game/world/ship/CvanshipObject.h"
 #include "game/world/ui/IstgUI.h"
 #include "game/world/ui/uiSprite.h"
-
-#include <bulletmlparser.h>
 
 namespace {
 
@@ -180,10 +179,8 @@ void CgameWorld::clear(bool deleteShip) {
 }
 
 void CgameWorld::deleteDefinitions() {
-    for (bulletPattern* p : bulletPatterns) {
-        delete p->parser;
+    for (bulletPattern* p : bulletPatterns)
         delete p;
-    }
     bulletPatterns.clear();
     patternIndex.clear();
     missingPatternIds.clear();

@@ -13,7 +13,8 @@
 //   CgameWorld_frame.cpp       the frame's update and render, shake, boss bar
 //   CgameWorld_commands.cpp    the command queue, lives, respawn, continues
 //   CgameWorld_passes.cpp      list passes, collisions, culling, score, combo
-//   CgameWorld_definitions.cpp definition lists, lookups, the add operations
+//   CgameWorld_definitions.cpp definition lists, lookups, bullets made on a
+//                              pattern, the add operations
 //   CgameWorld_enemies.cpp     enemy creation, the enemy operations, fire
 //   CgameWorld_stageClear.cpp  stage-clear sequence, skip key, checkpoints
 //   CgameWorld_script.cpp      the script functions and the stage script run
@@ -31,7 +32,6 @@
 #include <unordered_map>
 #include <vector>
 
-class BulletMLParser;
 struct cdBox;
 class Cbackground;
 class CbulletObject;
@@ -46,6 +46,7 @@ class CstageTitle;
 class CvanshipObject;
 class IitemImpl;
 class ImoveBehavior;
+class bulletPattern;
 
 // Makes the kind object of an item.
 using itemFactory = IitemImpl* (*)();
@@ -147,13 +148,18 @@ public:
     Cdraw* createDrawInstance(int32_t id);
     // The first definition with the id (the world keeps it), or none.
     const Cdraw* findDrawDefinition(int32_t id) const;
-    BulletMLParser* findBulletML(int32_t id) const;
+    // The first pattern loaded under the id (the world keeps it), or none.
+    bulletPattern* findBulletML(int32_t id) const;
     // The same for a bullet about to be made: none when no pattern has the
     // id, logged once a stage for each such id (the bullet is not made).
-    BulletMLParser* findBulletMLOrReport(int32_t id);
-    // A pattern that failed in play (its bullets vanish): logged once for a
-    // pattern of the table, every time for any other parser.
-    void reportPatternFailure(const BulletMLParser* parser, const char* what);
+    bulletPattern* findBulletMLOrReport(int32_t id);
+    // A bullet on the pattern loaded under patternId, drawn with the draw
+    // definition under drawId (none: not drawn), its runner playing in this
+    // world; not yet in any list. None when no pattern has the id (logged
+    // once a stage for the id), when its runner cannot be built, or when the
+    // bullet pool is empty. Direction in radians.
+    CbulletObject* makeBullet(int32_t patternId, double x, double y, double direction, double speed, int32_t drawId,
+                              bool player, int32_t seq, int32_t damage, float rank);
     ImoveBehavior* createMoveInstance(int32_t id);
     IitemImpl* createItemImpl(int32_t kind);
     void addShot(CbulletObject* shot);
@@ -258,7 +264,7 @@ public:
 
     // Lookups by id, first declaration wins (kept beside the ordered lists).
     std::unordered_map<int32_t, const Cdraw*> drawIndex;
-    std::unordered_map<int32_t, BulletMLParser*> patternIndex;
+    std::unordered_map<int32_t, bulletPattern*> patternIndex;
     std::unordered_map<int32_t, ImoveBehavior*> moveIndex;
     // The enemies in the list by id, each id's in list order.
     std::unordered_map<int32_t, std::vector<CenemyObject*>> enemyIndex;

@@ -1,15 +1,17 @@
 // The stage's definitions: draws, BulletML patterns and moves that the stage
 // script declares under ids of its own choosing, their lookups (the first
 // declaration of an id wins; kept in an index beside the ordered lists, so a
-// lookup does not scan), and the operations that add objects to the world's
-// lists. A BulletML file is screened and its pattern checked before it joins
-// the table (see bulletPatternCheck.h); one that fails is logged and left out.
+// lookup does not scan), the making of a bullet on a pattern of the table,
+// and the operations that add objects to the world's lists. A BulletML file
+// is loaded, screened and its pattern checked, in one call before it joins
+// the table (see bulletPatternLoader.h); one that fails is logged and left
+// out.
 #include "game/world/CgameWorld.h"
 
 #include "engine/ini.h"
 #include "engine/log.h"
 #include "game/world/bullets/CbulletObject.h"
-#include "game/world/bullets/bulletPatternCheck.h"
+#include "game/world/bullets/bulletPatternLoader.h"
 #include "game/world/effects/CeffectObject.h"
 #include "game/world/items/CitemObject.h"
 #include "game/world/items/IitemImpl.h"
@@ -17,15 +19,7 @@
 #include "game/world/moves/moveFile.h"
 #include "game/world/objects/Cdraw.h"
 
-// The library's parser header must come before its TinyXML parser's.
-#include <bulletmlparser.h>
-// (keep)
-#include <bulletmlerror.h>
-#include <bulletmlparser-tinyxml.h>
-
 #include <algorithm>
-#include <exception>
-#include <string>
 
 void CgameWorld::createDraw(int32_t id, const char* file) {
     Cdraw* d = new Cdraw(file ? file : "", id, shipType);
@@ -34,48 +28,15 @@ void CgameWorld::createDraw(int32_t id, const char* file) {
 }
 
 void CgameWorld::createBp(int32_t id, const char* file) {
-    bulletPattern* p = new bulletPattern();
-    p->id = id;
-    p->file = file ? file : "";
-    // The library reads the file itself and trusts it: it is screened first,
-    // and the pattern the library built is checked before it may run.
-    std::string problem;
-    BulletMLParser* parser = nullptr;
-    if (screenBulletMLFile(p->file.c_str(), problem)) {
-        bool built = false;
-        prepareBulletMLNumbers();
-        try {
-            parser = new BulletMLParserTinyXML(p->file.c_str());
-            parser->build();
-            built = true;
-        } catch (const std::exception& e) {
-            problem = e.what();
-        } catch (...) {
-            problem = "unknown error";
-        }
-        // Also after a read that threw: the parser is deleted only once
-        // every number in it is its own.
-        if (parser && !takeBackUnreadNumbers(*parser) && built) {
-            problem = "a number cannot be read";
-            built = false;
-        }
-        if (built && !checkBulletMLPattern(*parser, problem))
-            built = false;
-        if (!built) {
-            delete parser;
-            parser = nullptr;
-        }
-    }
-    if (!parser) {
-        logPrint("ERROR::WORLD::BulletML pattern %d (%s) cannot be read: %s\n", id, p->file.c_str(), problem.c_str());
-        delete p;
+    const char* name = file ? file : "";
+    bulletPatternLoad load = loadBulletPattern(id, name);
+    if (!load.pattern) {
+        logPrint("ERROR::WORLD::BulletML pattern %d (%s) cannot be read: %s\n", id, name, load.problem.c_str());
         return;
     }
-    pruneBulletMLPattern(*parser);
-    boundBulletMLNumbers(*parser);
-    p->parser = parser;
+    bulletPattern* p = load.pattern.release();
     bulletPatterns.push_back(p);
-    patternIndex.emplace(id, parser);
+    patternIndex.emplace(id, p);
 }
 
 void CgameWorld::createMove(int32_t id, const char* file) {
@@ -99,14 +60,14 @@ const Cdraw* CgameWorld::findDrawDefinition(int32_t id) const {
     return it == drawIndex.end() ? nullptr : it->second;
 }
 
-BulletMLParser* CgameWorld::findBulletML(int32_t id) const {
+bulletPattern* CgameWorld::findBulletML(int32_t id) const {
     auto it = patternIndex.find(id);
     return it == patternIndex.end() ? nullptr : it->second;
 }
 
-BulletMLParser* CgameWorld::findBulletMLOrReport(int32_t id) {
-    if (BulletMLParser* parser = findBulletML(id))
-        return parser;
+bulletPattern* CgameWorld::findBulletMLOrReport(int32_t id) {
+    if (bulletPattern* pattern = findBulletML(id))
+        return pattern;
     if (std::find(missingPatternIds.begin(), missingPatternIds.end(), id) == missingPatternIds.end()) {
         missingPatternIds.push_back(id);
         logPrint("ERROR::WORLD::no BulletML pattern has the id %d: its bullets are not made\n", id);
@@ -114,17 +75,18 @@ BulletMLParser* CgameWorld::findBulletMLOrReport(int32_t id) {
     return nullptr;
 }
 
-void CgameWorld::reportPatternFailure(const BulletMLParser* parser, const char* what) {
-    for (bulletPattern* p : bulletPatterns) {
-        if (p->parser != parser)
-            continue;
-        if (!p->failureLogged)
-            logPrint("ERROR::WORLD::BulletML pattern %d (%s) failed in play: %s; its bullets vanish\n", p->id,
-                     p->file.c_str(), what ? what : "");
-        p->failureLogged = true;
-        return;
+CbulletObject* CgameWorld::makeBullet(int32_t patternId, double x, double y, double direction, double speed,
+                                      int32_t drawId, bool player, int32_t seq, int32_t damage, float rank) {
+    bulletPattern* pattern = findBulletMLOrReport(patternId);
+    if (!pattern)
+        return nullptr;
+    CbulletObject* b = new CbulletObject(*this, pattern, findDrawDefinition(drawId), drawId, x, y, direction, speed,
+                                         player, seq, damage, rank);
+    if (b && !b->runner) {
+        delete b;
+        return nullptr;
     }
-    logPrint("ERROR::WORLD::a BulletML pattern failed in play: %s; its bullets vanish\n", what ? what : "");
+    return b;
 }
 
 ImoveBehavior* CgameWorld::createMoveInstance(int32_t id) {

@@ -63,8 +63,7 @@ void CgameWorld::enemyFire(int32_t enemyId, int32_t patternId, float rank, int32
     // The root bullet hangs on the enemy: it runs the pattern from there,
     // moves with the enemy and is tested against the ship by it. None when
     // the pattern is missing or the bullet pool is empty.
-    CbulletObject* root =
-        CbulletObject::fromPattern(patternId, e->x + dx, e->y + dy, 0.0, 0.0, drawId, false, 0, 1, rank);
+    CbulletObject* root = makeBullet(patternId, e->x + dx, e->y + dy, 0.0, 0.0, drawId, false, 0, 1, rank);
     if (root) {
         root->setOwnerEnemy(e);
         e->addBullet(root);
@@ -115,8 +114,8 @@ void CgameWorld::updateRepeatFire() {
                 // A free bullet from where the enemy stands now; none when
                 // the pattern is missing or the bullet pool is empty (the
                 // repeat still counts).
-                CbulletObject* b = CbulletObject::fromPattern(r.patternId, e->x + r.dx, e->y + r.dy, 0.0, 0.0,
-                                                              r.drawId, false, 0, 1, r.rank);
+                CbulletObject* b =
+                    makeBullet(r.patternId, e->x + r.dx, e->y + r.dy, 0.0, 0.0, r.drawId, false, 0, 1, r.rank);
                 if (b)
                     addEnemyBullet(b);
                 if (r.fired < INT32_MAX)

@@ -1,11 +1,8 @@
 #pragma once
 // The small records of the game world: the deferred command and its codes,
-// the stage-start checkpoint, a repeating enemy fire and a loaded BulletML
-// pattern.
+// the stage-start checkpoint and a repeating enemy fire. (A loaded BulletML
+// pattern's record is the bullets' own: game/world/bullets/bulletPattern.h.)
 #include <cstdint>
-#include <string>
-
-class BulletMLParser;
 
 // What a deferred world command does; run in order by the world's command
 // pass.
@@ -52,12 +49,4 @@ struct repeatFire {
     int32_t drawId = 0;
     int32_t dx = 0;
     int32_t dy = 0;
-};
-
-// A BulletML pattern the stage script loaded, under the script's id.
-struct bulletPattern {
-    BulletMLParser* parser = nullptr; // owned
-    int32_t id = 0;
-    std::string file; // the parser reads the name it was given, so it lives here
-    bool failureLogged = false;
 };

@@ -81,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // pattern that breeds fills the pool from whichever bullet runs
             // first); a free bullet and a player shot join in the second.
             if (f == 1) {
-                if (CbulletObject* b = CbulletObject::fromPattern(1, 100.0, 200.0, 0.0, 1.0, -1, false, 0, 1, 1.0f))
+                if (CbulletObject* b = world.makeBullet(1, 100.0, 200.0, 0.0, 1.0, -1, false, 0, 1, 1.0f))
                     world.addEnemyBullet(b);
-                if (CbulletObject* s = CbulletObject::fromPattern(1, 300.0, 500.0, 0.0, 0.0, -1, true, 0, 10, 1.0f)) {
+                if (CbulletObject* s = world.makeBullet(1, 300.0, 500.0, 0.0, 0.0, -1, true, 0, 10, 1.0f)) {
                     s->noHit = true;
                     world.addShot(s);
                 }

@@ -24,7 +24,8 @@ namespace {
 class BreedingBullet : public CbulletObject {
 public:
     BreedingBullet(double px, double py, bool isPlayer) {
-        setUp(px, py, 0.0, 0.0, bulletDraw, isPlayer, 0, 1, 1.0f);
+        setUp(px, py, 0.0, 0.0, CgameWorld::instance().findDrawDefinition(bulletDraw), bulletDraw, isPlayer, 0, 1,
+              1.0f);
         id = born++;
     }
     void update() override {

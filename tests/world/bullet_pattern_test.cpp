@@ -51,7 +51,7 @@ protected:
     // that frame.
     int firstVolley(int32_t id, std::vector<CbulletObject*>& shots) {
         shots.clear();
-        CbulletObject* root = CbulletObject::fromPattern(id, 200.0, 300.0, 0.0, 0.0, -1, false, 0, 1, 1.0f);
+        CbulletObject* root = world->makeBullet(id, 200.0, 300.0, 0.0, 0.0, -1, false, 0, 1, 1.0f);
         if (!root)
             return -1;
         world->addEnemyBullet(root);
@@ -149,7 +149,7 @@ TEST_F(BulletPattern, FilesAndPatternsThatCannotBeRunAreLoggedAndLeftOut) {
         const std::string line = "BulletML pattern " + std::to_string(id) + " (" + file + ") cannot be read";
         EXPECT_EQ(harness.log.count(line), 1) << c.what << "\n" << harness.log.joined();
         EXPECT_TRUE(harness.log.contains(c.why)) << c.what << "\n" << harness.log.joined();
-        EXPECT_EQ(CbulletObject::fromPattern(id, 10.0, 10.0, 0.0, 0.0, -1, false, 0, 1, 1.0f), nullptr);
+        EXPECT_EQ(world->makeBullet(id, 10.0, 10.0, 0.0, 0.0, -1, false, 0, 1, 1.0f), nullptr);
     }
     EXPECT_TRUE(world->bulletPatterns.empty());
 
@@ -287,7 +287,7 @@ TEST_F(BulletPattern, ANumberThatCannotBeReadNeverSharesAnotherPatternsNumber) {
     EXPECT_TRUE(harness.log.contains("a number cannot be read"));
     // The first pattern keeps its own numbers: it waits 7 frames, then fires
     // at 2.5.
-    CbulletObject* b = CbulletObject::fromPattern(1, 200.0, 300.0, 0.0, 0.0, -1, false, 0, 1, 1.0f);
+    CbulletObject* b = world->makeBullet(1, 200.0, 300.0, 0.0, 0.0, -1, false, 0, 1, 1.0f);
     ASSERT_NE(b, nullptr);
     world->addEnemyBullet(b);
     const int32_t start = world->frame + 1;
@@ -320,7 +320,7 @@ TEST_F(BulletPattern, NumbersOutsideAnyUseAreBoundedSoTheRunnerNeitherHangsNorLe
     for (const auto& c : cases) {
         pattern(id, c.body);
         ASSERT_NE(world->findBulletML(id), nullptr) << c.what << "\n" << harness.log.joined();
-        CbulletObject* b = CbulletObject::fromPattern(id, 200.0, 300.0, 0.0, 0.5, -1, false, 0, 1, 1.0f);
+        CbulletObject* b = world->makeBullet(id, 200.0, 300.0, 0.0, 0.5, -1, false, 0, 1, 1.0f);
         ASSERT_NE(b, nullptr);
         world->addEnemyBullet(b);
         for (int f = 0; f < 8; ++f) {
@@ -355,7 +355,7 @@ TEST_F(BulletPattern, NumbersOtherThanAnglesKeepTheirBoundsAlsoWhenAParameterBri
         patternXml(id, std::string("<bulletml><action label=\"top\"><actionRef label=\"a\"><param>") + c.param +
                            "</param></actionRef></action><action label=\"a\">" + c.body +
                            "<wait>100</wait></action></bulletml>");
-        CbulletObject* b = CbulletObject::fromPattern(id++, 200.0, 300.0, 0.0, 0.0, -1, false, 0, 1, 1.0f);
+        CbulletObject* b = world->makeBullet(id++, 200.0, 300.0, 0.0, 0.0, -1, false, 0, 1, 1.0f);
         ASSERT_NE(b, nullptr) << c.what << "\n" << harness.log.joined();
         world->addEnemyBullet(b);
         frames(2);
@@ -370,8 +370,8 @@ TEST_F(BulletPattern, NumbersOtherThanAnglesKeepTheirBoundsAlsoWhenAParameterBri
 TEST_F(BulletPattern, ATurnThatRunsAwayOrThrowsMakesItsBulletsVanishAndIsLoggedOnce) {
     pattern(1, "<repeat><times>999999999</times><action><fire><bullet/></fire></action></repeat>");
     const int32_t shotsBefore = shotPool.liveCount();
-    CbulletObject* a = CbulletObject::fromPattern(1, 200.0, 300.0, 0.0, 0.0, -1, false, 0, 1, 1.0f);
-    CbulletObject* b = CbulletObject::fromPattern(1, 210.0, 300.0, 0.0, 0.0, -1, false, 0, 1, 1.0f);
+    CbulletObject* a = world->makeBullet(1, 200.0, 300.0, 0.0, 0.0, -1, false, 0, 1, 1.0f);
+    CbulletObject* b = world->makeBullet(1, 210.0, 300.0, 0.0, 0.0, -1, false, 0, 1, 1.0f);
     ASSERT_TRUE(a && b);
     world->addEnemyBullet(a);
     world->addEnemyBullet(b);
@@ -390,7 +390,7 @@ TEST_F(BulletPattern, SelfSpawningBulletsStopAtThePoolAndNothingLeaks) {
     patternXml(1, "<bulletml><bullet label=\"b\"><action><fire><bulletRef label=\"b\"/></fire><fire><bulletRef "
                   "label=\"b\"/></fire><wait>1</wait></action></bullet><action label=\"top\"><fire><bulletRef "
                   "label=\"b\"/></fire></action></bulletml>");
-    CbulletObject* root = CbulletObject::fromPattern(1, 200.0, 300.0, 0.0, 0.0, -1, false, 0, 1, 1.0f);
+    CbulletObject* root = world->makeBullet(1, 200.0, 300.0, 0.0, 0.0, -1, false, 0, 1, 1.0f);
     ASSERT_NE(root, nullptr);
     world->addEnemyBullet(root);
     frames(20);

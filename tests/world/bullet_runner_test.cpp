@@ -28,7 +28,7 @@ protected:
     }
     // A free enemy bullet on the pattern at (x, y), in the world's list.
     CbulletObject* enemyBullet(int32_t patternId, double x, double y, double direction = 0.0, double speed = 0.0) {
-        CbulletObject* b = CbulletObject::fromPattern(patternId, x, y, direction, speed, -1, false, 0, 1, 1.0f);
+        CbulletObject* b = world->makeBullet(patternId, x, y, direction, speed, -1, false, 0, 1, 1.0f);
         if (b)
             world->addEnemyBullet(b);
         return b;
@@ -143,7 +143,7 @@ TEST_F(BulletRunner, DirectionsTurnBetweenDegreesAndRadiansAndAccelerationsKeepT
 TEST_F(BulletRunner, TheRankAndTheTurnReachThePattern) {
     // The rank sets the speed; the wait counts the world's frames.
     pattern(1, "<wait>5</wait><fire><speed>$rank * 4</speed><bullet/></fire>");
-    CbulletObject* b = CbulletObject::fromPattern(1, 100.0, 100.0, 0.0, 0.0, -1, false, 0, 1, 0.5f);
+    CbulletObject* b = world->makeBullet(1, 100.0, 100.0, 0.0, 0.0, -1, false, 0, 1, 0.5f);
     ASSERT_NE(b, nullptr);
     world->addEnemyBullet(b);
     const int32_t start = world->frame + 1;
@@ -202,7 +202,7 @@ TEST_F(BulletRunner, ChildrenOfAPlayerShotArePlayerShotsLikeTheirParentButNeverN
     picture("3shot.png", 16, 16);
     spriteDraw("shot.ini", "shot.png", 8, 8, 3);
     world->createDraw(3, "shot.ini");
-    CbulletObject* parent = CbulletObject::fromPattern(1, 50.0, 300.0, 0.0, 0.0, 3, true, 2, 17, 1.0f);
+    CbulletObject* parent = world->makeBullet(1, 50.0, 300.0, 0.0, 0.0, 3, true, 2, 17, 1.0f);
     ASSERT_NE(parent, nullptr);
     parent->noHit = true;
     world->addShot(parent);
@@ -253,7 +253,7 @@ TEST_F(BulletRunner, WeaponTwoShotsFollowTheShipAndRiseTenAFrameWithoutRunningTh
     pattern(8, "<fire><bullet/></fire><vanish/>");
     for (int32_t drawId : {8, 11}) {
         ship()->x = 100.0;
-        CbulletObject* s = CbulletObject::fromPattern(8, 100.0, 400.0, 0.0, 5.0, drawId, true, 0, 8, 1.0f);
+        CbulletObject* s = world->makeBullet(8, 100.0, 400.0, 0.0, 5.0, drawId, true, 0, 8, 1.0f);
         ASSERT_NE(s, nullptr);
         world->addShot(s);
         const size_t count = world->shots.count();
@@ -268,7 +268,7 @@ TEST_F(BulletRunner, WeaponTwoShotsFollowTheShipAndRiseTenAFrameWithoutRunningTh
         world->removeShot(s);
     }
     // A shot of another draw runs its pattern.
-    CbulletObject* other = CbulletObject::fromPattern(8, 100.0, 400.0, 0.0, 0.0, 12, true, 0, 8, 1.0f);
+    CbulletObject* other = world->makeBullet(8, 100.0, 400.0, 0.0, 0.0, 12, true, 0, 8, 1.0f);
     ASSERT_NE(other, nullptr);
     world->addShot(other);
     other->update();
@@ -277,9 +277,9 @@ TEST_F(BulletRunner, WeaponTwoShotsFollowTheShipAndRiseTenAFrameWithoutRunningTh
 
 TEST_F(BulletRunner, APatternIdWithoutAPatternMakesNoBulletAndIsLoggedOnce) {
     const int32_t live = bulletPool.liveCount();
-    EXPECT_EQ(CbulletObject::fromPattern(42, 0.0, 0.0, 0.0, 0.0, -1, false, 0, 1, 1.0f), nullptr);
-    EXPECT_EQ(CbulletObject::fromPattern(42, 0.0, 0.0, 0.0, 0.0, -1, true, 0, 1, 1.0f), nullptr);
-    EXPECT_EQ(CbulletObject::fromPattern(43, 0.0, 0.0, 0.0, 0.0, -1, true, 0, 1, 1.0f), nullptr);
+    EXPECT_EQ(world->makeBullet(42, 0.0, 0.0, 0.0, 0.0, -1, false, 0, 1, 1.0f), nullptr);
+    EXPECT_EQ(world->makeBullet(42, 0.0, 0.0, 0.0, 0.0, -1, true, 0, 1, 1.0f), nullptr);
+    EXPECT_EQ(world->makeBullet(43, 0.0, 0.0, 0.0, 0.0, -1, true, 0, 1, 1.0f), nullptr);
     EXPECT_EQ(bulletPool.liveCount(), live);
     EXPECT_EQ(harness.log.count("no BulletML pattern has the id 42"), 1);
     EXPECT_EQ(harness.log.count("no BulletML pattern has the id 43"), 1);
@@ -291,8 +291,8 @@ TEST_F(BulletRunner, APatternIdWithoutAPatternMakesNoBulletAndIsLoggedOnce) {
     EXPECT_EQ(harness.log.count("no BulletML pattern has the id 42"), 1);
 
     // A bullet built on no pattern has no runner and stands still.
-    CbulletObject* bare = new CbulletObject(static_cast<BulletMLParser*>(nullptr), 5.0, 6.0, 0.0, 3.0, -1, false, 0,
-                                            1, 1.0f);
+    CbulletObject* bare =
+        new CbulletObject(*world, nullptr, nullptr, -1, 5.0, 6.0, 0.0, 3.0, false, 0, 1, 1.0f);
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->runner, nullptr);
     bare->update();
@@ -336,7 +336,7 @@ TEST_F(BulletRunner, ARunnerDeletedInsideARepeatGivesBackEverythingItHeld) {
     {
         tbxtest::AllocationProbe probe;
         for (int i = 0; i < 10; ++i) {
-            CbulletObject* b = CbulletObject::fromPattern(1, 100.0, 100.0, 0.0, 0.0, -1, false, 0, 1, 1.0f);
+            CbulletObject* b = world->makeBullet(1, 100.0, 100.0, 0.0, 0.0, -1, false, 0, 1, 1.0f);
             ASSERT_NE(b, nullptr);
             b->update();
             b->update();

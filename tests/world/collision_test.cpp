@@ -26,12 +26,14 @@ namespace {
 // enemy it hangs on, or free.
 class ForkingBullet : public CbulletObject {
 public:
-    ForkingBullet(double px, double py) { setUp(px, py, 0.0, 0.0, bulletDraw, false, 0, 1, 1.0f); }
+    ForkingBullet(double px, double py) {
+        setUp(px, py, 0.0, 0.0, CgameWorld::instance().findDrawDefinition(bulletDraw), bulletDraw, false, 0, 1, 1.0f);
+    }
     void update() override {
         if (id == 1) // forked already (the id is free on a bullet)
             return;
         id = 1;
-        child = new CshotObject(x, y, 0.0, 1.0, bulletDraw, 0, 1);
+        child = new CshotObject(x, y, 0.0, 1.0, CgameWorld::instance().findDrawDefinition(bulletDraw), 0, 1);
         if (CenemyObject* e = getOwnerEnemy()) {
             child->setOwnerEnemy(e);
             e->addBullet(child);

@@ -21,7 +21,8 @@ namespace {
 class ProbeBullet : public CbulletObject {
 public:
     explicit ProbeBullet(const CbulletObject* watched) {
-        setUp(100.0, 100.0, 0.0, 0.0, bulletDraw, false, 0, 1, 1.0f);
+        setUp(100.0, 100.0, 0.0, 0.0, CgameWorld::instance().findDrawDefinition(bulletDraw), bulletDraw, false, 0, 1,
+              1.0f);
         target = watched;
     }
     void update() override { seen.push_back(bulletPool.isLive(target) || shotPool.isLive(target)); }

@@ -26,7 +26,7 @@ namespace {
 class VanishingBullet : public CbulletObject {
 public:
     VanishingBullet(double px, double py, double dx) {
-        setUp(px, py, 0.0, dx, bulletDraw, false, 0, 1, 1.0f);
+        setUp(px, py, 0.0, dx, CgameWorld::instance().findDrawDefinition(bulletDraw), bulletDraw, false, 0, 1, 1.0f);
     }
     void update() override {
         ++updates;

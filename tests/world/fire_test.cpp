@@ -151,7 +151,7 @@ TEST_F(Fire, TheFirstDeclarationOfAnIdIsTheOneFound) {
 
     writeFile("other.xml", kWaitPattern);
     world->createBp(waitPattern, "other.xml");
-    EXPECT_EQ(world->findBulletML(waitPattern), world->bulletPatterns[0]->parser);
+    EXPECT_EQ(world->findBulletML(waitPattern), world->bulletPatterns[0]);
     EXPECT_EQ(world->findBulletML(77), nullptr);
 
     move(7, "curve.ini", "[info]\ntype=2\nnodes=1\n[0]\nstate=0\ncenterX=0\ncenterY=0\nspeed=0.1\naccSpeed=0\ntick=5\n"

@@ -42,7 +42,7 @@ TEST_F(Pools, TheFirstTakeIsTheLastSlotAndAGiveBackIsTheNextTake) {
 }
 
 TEST_F(Pools, EachClassHasItsOwnPool) {
-    CgameObject* shot = new CshotObject(1.0, 2.0, 0.0, 1.0, -1, 0, 1);
+    CgameObject* shot = new CshotObject(1.0, 2.0, 0.0, 1.0, nullptr, 0, 1);
     CgameObject* item = new CitemObject(3, 4, -1, 1);
     EXPECT_TRUE(shotPool.isLive(shot));
     EXPECT_TRUE(itemPool.isLive(item));
@@ -60,9 +60,9 @@ TEST_F(Pools, EachClassHasItsOwnPool) {
 TEST_F(Pools, AnEmptyPoolGivesNoneAndRunsNoConstructor) {
     std::vector<CshotObject*> all;
     for (int i = 0; i < objectPoolCapacity; ++i)
-        all.push_back(new CshotObject(0.0, 0.0, 0.0, 0.0, -1, 0, 1));
+        all.push_back(new CshotObject(0.0, 0.0, 0.0, 0.0, nullptr, 0, 1));
     EXPECT_EQ(shotPool.freeCount(), 0);
-    CshotObject* extra = new CshotObject(0.0, 0.0, 0.0, 0.0, -1, 0, 1);
+    CshotObject* extra = new CshotObject(0.0, 0.0, 0.0, 0.0, nullptr, 0, 1);
     EXPECT_EQ(extra, nullptr);
     delete extra; // deleting none does nothing
     for (CshotObject* s : all)
@@ -98,7 +98,7 @@ TEST_F(Pools, ObjectsStillLiveAtExitAreDestroyedOnce) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         new CbulletObject();
-        new CshotObject(0.0, 0.0, 0.0, 0.0, -1, 0, 1);
+        new CshotObject(0.0, 0.0, 0.0, 0.0, nullptr, 0, 1);
         CitemObject* i = new CitemObject(0, 0, -1, 1);
         delete i;
         new CitemObject(0, 0, -1, 1);

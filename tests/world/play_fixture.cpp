@@ -81,7 +81,7 @@ CbulletObject* PlayTest::attach(CenemyObject* e, int32_t dx, int32_t dy) {
 }
 
 CshotObject* PlayTest::straight(double x, double y, int32_t draw, double direction, double speed, int32_t damage) {
-    return new CshotObject(x, y, direction, speed, draw, 0, damage);
+    return new CshotObject(x, y, direction, speed, CgameWorld::instance().findDrawDefinition(draw), 0, damage);
 }
 
 } // namespace tbxtest

@@ -56,7 +56,7 @@ public:
         CgameWorld& w = CgameWorld::instance();
         if (isKeyDown(actShot) && w.frame % 4 == 0)
             for (double dx : {-6.0, 6.0})
-                if (CshotObject* s = new CshotObject(x + dx, y - 10.0, 0.0, 9.0, shotDraw, 0, 10))
+                if (CshotObject* s = new CshotObject(x + dx, y - 10.0, 0.0, 9.0, w.findDrawDefinition(shotDraw), 0, 10))
                     w.addShot(s);
         if (isKeyPressed(actBomb) && bombs > 0) {
             --bombs;
@@ -127,7 +127,8 @@ protected:
             // Aimed straight bullets while it is on the field.
             if (f.age % 25 == 20 && world->ship && e->y > 0.0) {
                 const double dir = kPi - std::atan2(world->ship->x - e->x, world->ship->y - e->y);
-                if (CshotObject* b = new CshotObject(e->x, e->y, dir, 2.5 + (rng() % 3), bulletDraw, 0, 1))
+                if (CshotObject* b = new CshotObject(e->x, e->y, dir, 2.5 + (rng() % 3),
+                                                     world->findDrawDefinition(bulletDraw), 0, 1))
                     world->addEnemyBullet(b);
             }
         }

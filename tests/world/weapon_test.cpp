@@ -236,7 +236,7 @@ TEST_F(Weapons, ABombWithoutBombsDoesNothing) {
     effectDraws();
     enterAs(0);
     frames(130);
-    world->addEnemyBullet(new CshotObject(100.0, 100.0, 0.0, 0.0, -1, 0, 1));
+    world->addEnemyBullet(new CshotObject(100.0, 100.0, 0.0, 0.0, nullptr, 0, 1));
     ship()->bombs = 0;
     const size_t effects = world->effects.count();
     world->commands.clear();
@@ -255,7 +255,7 @@ TEST_F(Weapons, ABombShakesClearsTheBulletsIntoItemsAndDamagesEveryEnemy) {
     frames(130);
     ASSERT_EQ(ship()->flight.invincible, 0);
     for (int i = 0; i < 3; ++i)
-        world->addEnemyBullet(new CshotObject(100.0 + 20 * i, 100.0, 0.0, 0.0, -1, 0, 1));
+        world->addEnemyBullet(new CshotObject(100.0 + 20 * i, 100.0, 0.0, 0.0, nullptr, 0, 1));
     world->createEnemy(5, -1, 0, -1, 300, 100, 10000);
     world->createEnemy(6, -1, 0, -1, 200, 150, 10000);
     world->commands.clear();

@@ -266,13 +266,13 @@ TEST_F(WorldFrame, ObjectsAreDrawnListByListThenTheAttachedBullets) {
     world->createEnemy(1, 301, 0, -1, 60, 60, 10);
     CenemyObject* enemy = world->findEnemy(1);
     ASSERT_NE(enemy, nullptr);
-    CshotObject* attached = new CshotObject(60.0, 100.0, 0.0, 0.0, 306, 0, 1);
+    CshotObject* attached = new CshotObject(60.0, 100.0, 0.0, 0.0, world->findDrawDefinition(306), 0, 1);
     attached->setOwnerEnemy(enemy);
     enemy->addBullet(attached);
     world->addEffect(new CeffectObject(200.0, 60.0, -1, 302, 0));
     world->addItem(new CitemObject(300, 60, 0, 1));
-    world->addShot(new CshotObject(60.0, 300.0, 0.0, 0.0, 304, 0, 1));
-    world->addEnemyBullet(new CshotObject(200.0, 300.0, 0.0, 0.0, 305, 0, 1));
+    world->addShot(new CshotObject(60.0, 300.0, 0.0, 0.0, world->findDrawDefinition(304), 0, 1));
+    world->addEnemyBullet(new CshotObject(200.0, 300.0, 0.0, 0.0, world->findDrawDefinition(305), 0, 1));
 
     record().clear();
     frame();
@@ -301,7 +301,7 @@ TEST_F(WorldFrame, TheBossBarShowsTheHitPointsAsTheyStoodBeforeTheFramesHits) {
     frame();
     ASSERT_EQ(world->bossBarFill->srcW, 420);
     // A shot on the boss: the hit comes in this frame's passes, after the bar.
-    world->addShot(new CshotObject(200.0, 100.0, 0.0, 0.0, 61, 0, 25));
+    world->addShot(new CshotObject(200.0, 100.0, 0.0, 0.0, world->findDrawDefinition(61), 0, 25));
     frame();
     EXPECT_EQ(world->findEnemy(9)->hp, 75);
     EXPECT_EQ(world->bossBarFill->srcW, 420);

@@ -1,19 +1,25 @@
 // The runner's answers to the pattern: angles between the bullet's radians
 // and the pattern's degrees, aim at the ship, speeds and accelerations,
 // straight shots and child bullets into the right lists, the vanish, and the
-// guarded turn.
+// guarded turn; and the bullet's operations on its runner (bulletRunner.h).
 #include "game/world/bullets/CMyBulletCommand.h"
 
+#include "engine/log.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/bullets/CbulletObject.h"
 #include "game/world/bullets/CshotObject.h"
+#include "game/world/bullets/bulletPattern.h"
+#include "game/world/bullets/bulletRunner.h"
+#include "game/world/bullets/bulletmlAccess.h"
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/ship/CvanshipObject.h"
 
-#include <bulletmlrunnerimpl.h>
-
 #include <cmath>
 #include <exception>
+#include <new>
+
+static_assert(sizeof(CMyBulletCommand) <= bulletRunnerRoom, "the runner fits inside the bullet");
+static_assert(alignof(CMyBulletCommand) <= bulletRunnerAlign, "the runner's room is aligned for it");
 
 namespace {
 
@@ -29,14 +35,6 @@ double boundSpeed(double v) {
                                           : (v < -CMyBulletCommand::maxSpeed ? -CMyBulletCommand::maxSpeed : v);
 }
 
-// The library keeps the repeats a runner is inside on a stack of records it
-// never frees when the runner goes; the runner frees them itself. A runner
-// whose actions have ended stops at the next command, whatever loop it is in.
-struct implAccess : BulletMLRunnerImpl {
-    static auto repeats() { return &implAccess::repeatStack_; }
-    static auto ended() { return &implAccess::end_; }
-};
-
 // A list that refused an object leaves it with no list: it is deleted.
 template <class T>
 void keepOrDelete(T* object) {
@@ -46,33 +44,28 @@ void keepOrDelete(T* object) {
 
 } // namespace
 
-CMyBulletCommand::CMyBulletCommand(BulletMLParser* parser, CbulletObject* b, float r)
-    : BulletMLRunner(parser), bullet(b), rank(r) {}
+CMyBulletCommand::CMyBulletCommand(CgameWorld& world, BulletMLParser* parser, CbulletObject* b, float r)
+    : BulletMLRunner(parser), bullet(b), world_(world), rank_(r) {}
 
-CMyBulletCommand::CMyBulletCommand(BulletMLState* state, CbulletObject* b, float r)
-    : BulletMLRunner(state), bullet(b), rank(r) {}
+CMyBulletCommand::CMyBulletCommand(CgameWorld& world, BulletMLState* state, CbulletObject* b, float r)
+    : BulletMLRunner(state), bullet(b), world_(world), rank_(r) {}
 
 CMyBulletCommand::~CMyBulletCommand() { freeRepeatRecords(impl_); }
 
 void CMyBulletCommand::freeRepeatRecords(const std::vector<BulletMLRunnerImpl*>& impls) {
-    for (BulletMLRunnerImpl* impl : impls) {
-        if (!impl)
-            continue;
-        auto& repeats = impl->*implAccess::repeats();
-        while (!repeats.empty()) {
-            delete repeats.top();
-            repeats.pop();
-        }
-    }
+    for (BulletMLRunnerImpl* impl : impls)
+        if (impl)
+            ::freeRepeatRecords(*impl);
 }
 
 void CMyBulletCommand::spend() {
     // Not by an exception: the library holds some of its records by plain
-    // pointers while it calls back, and would lose them.
+    // pointers while it calls back, and would lose them. A runner whose
+    // actions have ended stops at the next command, whatever loop it is in.
     if (++calls_ == callBudget)
         for (BulletMLRunnerImpl* impl : impl_)
             if (impl)
-                impl->*implAccess::ended() = true;
+                endRunnerActions(*impl);
 }
 
 bool CMyBulletCommand::runTurn() {
@@ -81,11 +74,11 @@ bool CMyBulletCommand::runTurn() {
         run();
         if (calls_ < callBudget)
             return true;
-        CgameWorld::instance().reportPatternFailure(bullet->pattern, "a turn ran away (too many bullets or steps in one frame)");
+        reportPatternFailure(bullet->pattern, "a turn ran away (too many bullets or steps in one frame)");
     } catch (const std::exception& e) {
-        CgameWorld::instance().reportPatternFailure(bullet->pattern, e.what());
+        reportPatternFailure(bullet->pattern, e.what());
     } catch (...) {
-        CgameWorld::instance().reportPatternFailure(bullet->pattern, "unknown error");
+        reportPatternFailure(bullet->pattern, "unknown error");
     }
     return false;
 }
@@ -105,7 +98,7 @@ double CMyBulletCommand::getBulletDirection() {
 
 double CMyBulletCommand::getAimDirection() {
     spend();
-    const CvanshipObject* ship = CgameWorld::instance().ship;
+    const CvanshipObject* ship = world_.ship;
     if (!ship)
         return 180.0;
     const double aim = (kPi - std::atan2(ship->x - bullet->x, ship->y - bullet->y)) * kDegPerRad;
@@ -124,29 +117,27 @@ double CMyBulletCommand::getDefaultSpeed() {
 
 double CMyBulletCommand::getRank() {
     spend();
-    return rank;
+    return rank_;
 }
 
 void CMyBulletCommand::createSimpleBullet(double dir, double spd) {
     spend();
     const double radians = std::isfinite(dir) ? dir * kRadPerDeg : 0.0;
-    CshotObject* shot =
-        new CshotObject(bullet->x, bullet->y, radians, boundSpeed(spd), bullet->drawId, bullet->seq, bullet->damage);
+    CshotObject* shot = new CshotObject(bullet->x, bullet->y, radians, boundSpeed(spd), bullet->drawDefinition,
+                                        bullet->seq, bullet->damage);
     if (!shot)
         return; // the shot pool is empty
-    CgameWorld& world = CgameWorld::instance();
     if (bullet->player)
-        world.addShot(shot);
+        world_.addShot(shot);
     else
-        world.addEnemyBullet(shot); // free, even when this bullet hangs on an enemy
+        world_.addEnemyBullet(shot); // free, even when this bullet hangs on an enemy
     keepOrDelete(shot);
 }
 
 void CMyBulletCommand::createBullet(BulletMLState* state, double dir, double spd) {
     spend();
     const double radians = std::isfinite(dir) ? dir * kRadPerDeg : 0.0;
-    CbulletObject* child = new CbulletObject(state, bullet->x, bullet->y, radians, boundSpeed(spd), bullet->drawId,
-                                             bullet->player, bullet->seq, bullet->damage, rank);
+    CbulletObject* child = new CbulletObject(world_, state, *bullet, radians, boundSpeed(spd));
     if (!child) {
         delete state; // the bullet pool is empty
         return;
@@ -156,33 +147,30 @@ void CMyBulletCommand::createBullet(BulletMLState* state, double dir, double spd
         delete child;
         return;
     }
-    child->pattern = bullet->pattern;
-    CgameWorld& world = CgameWorld::instance();
+    CenemyObject* ownerEnemy = bullet->ownerEnemy;
     if (bullet->player) {
-        world.addShot(child);
+        world_.addShot(child);
     } else if (ownerEnemy) {
         child->setOwnerEnemy(ownerEnemy);
         ownerEnemy->addBullet(child);
     } else {
-        world.addEnemyBullet(child);
+        world_.addEnemyBullet(child);
     }
     keepOrDelete(child);
 }
 
 int CMyBulletCommand::getTurn() {
     spend();
-    static const int32_t* const frame = &CgameWorld::instance().frame;
-    return *frame;
+    return world_.frame;
 }
 
 void CMyBulletCommand::vanish() {
-    CgameWorld& world = CgameWorld::instance();
     if (bullet->player)
-        world.removeShot(bullet);
-    else if (ownerEnemy)
+        world_.removeShot(bullet);
+    else if (CenemyObject* ownerEnemy = bullet->ownerEnemy)
         ownerEnemy->removeBullet(bullet);
     else
-        world.removeEnemyBullet(bullet);
+        world_.removeEnemyBullet(bullet);
 }
 
 void CMyBulletCommand::doVanish() {
@@ -226,3 +214,40 @@ double CMyBulletCommand::getBulletSpeedY() {
     spend();
     return bullet->speedY();
 }
+
+// ---------------------------------------------------------------- the bullet's operations
+
+namespace {
+
+// Builds a runner in place; none when the library refused (logged).
+template <class Pattern>
+CMyBulletCommand* buildInPlace(void* room, CgameWorld& world, Pattern* pattern, CbulletObject& bullet, float rank) {
+    if (!pattern)
+        return nullptr;
+    try {
+        return new (room) CMyBulletCommand(world, pattern, &bullet, rank);
+    } catch (const std::exception& e) {
+        logPrint("ERROR::WORLD::a BulletML runner cannot be built: %s\n", e.what());
+    } catch (...) {
+        logPrint("ERROR::WORLD::a BulletML runner cannot be built\n");
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CMyBulletCommand* buildBulletRunner(void* room, CgameWorld& world, BulletMLParser* pattern, CbulletObject& bullet,
+                                    float rank) {
+    return buildInPlace(room, world, pattern, bullet, rank);
+}
+
+CMyBulletCommand* buildBulletRunner(void* room, CgameWorld& world, BulletMLState* actions, CbulletObject& bullet,
+                                    float rank) {
+    return buildInPlace(room, world, actions, bullet, rank);
+}
+
+bool runBulletTurn(CMyBulletCommand& runner) { return runner.runTurn(); }
+
+void vanishBullet(CMyBulletCommand& runner) { runner.vanish(); }
+
+void destroyBulletRunner(CMyBulletCommand& runner) { runner.~CMyBulletCommand(); }

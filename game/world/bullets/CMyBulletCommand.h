@@ -4,15 +4,20 @@
 // growing clockwise, like the bullet's radians), reads and changes the
 // bullet's direction and speed, fires straight shots and child bullets into
 // the lists the bullet's own kind belongs to, and makes the bullet vanish
-// through the world's remove operations. The pattern's turn is the world's
-// frame counter.
+// through the world's remove operations. It plays in the world it was built
+// for: the pattern's turn is that world's frame counter, its aim is that
+// world's ship, and its bullets go to that world's lists (or the enemy's the
+// bullet hangs on).
 //
 // A turn is run through runTurn, which catches everything the library throws
 // and stops a runaway pattern: a turn that makes callBudget callbacks (a
 // repeat of millions without a wait) ends the runner's actions there. Either
-// way the pattern is logged once and the caller drops the runner.
+// way the pattern is logged once (by its record, bulletPattern.h) and the
+// caller drops the runner.
 //
-// The bullet owns its runner and builds it inside its own storage.
+// The bullet owns its runner and builds it inside its own storage, through
+// bulletRunner.h; only the bullets folder, its tests and benchmarks include
+// this header.
 #include <bulletmlrunner.h>
 
 #include <cstdint>
@@ -22,7 +27,7 @@ class BulletMLParser;
 class BulletMLRunnerImpl;
 class BulletMLState;
 class CbulletObject;
-class CenemyObject;
+class CgameWorld;
 
 class CMyBulletCommand : public BulletMLRunner {
 public:
@@ -32,10 +37,10 @@ public:
     static constexpr double maxSpeed = 10000.0;
 
     // Every top-level action of a whole pattern (never none).
-    CMyBulletCommand(BulletMLParser* pattern, CbulletObject* bullet, float rank);
+    CMyBulletCommand(CgameWorld& world, BulletMLParser* pattern, CbulletObject* bullet, float rank);
     // A child's actions, handed over by a parent's createBullet (never none);
     // the library takes the state.
-    CMyBulletCommand(BulletMLState* state, CbulletObject* bullet, float rank);
+    CMyBulletCommand(CgameWorld& world, BulletMLState* state, CbulletObject* bullet, float rank);
     ~CMyBulletCommand() override;
 
     double getBulletDirection() override;
@@ -53,7 +58,6 @@ public:
     void doAccelY(double speedY) override;
     double getBulletSpeedX() override;
     double getBulletSpeedY() override;
-    virtual void setOwnerEnemy(CenemyObject* enemy) { ownerEnemy = enemy; }
 
     // One turn of the pattern. False when it failed (the library threw, or
     // the turn ran away): the failure is logged and the runner must not run
@@ -68,13 +72,15 @@ public:
     // runner's destructor (this one's, and any other runner's of the library).
     static void freeRepeatRecords(const std::vector<BulletMLRunnerImpl*>& impls);
 
+    // The bullet it runs; the enemy an attached bullet hangs on is the
+    // bullet's (CbulletObject::ownerEnemy).
     CbulletObject* bullet = nullptr;
-    CenemyObject* ownerEnemy = nullptr;
-    float rank = 1.0f;
 
 private:
     // Counts one callback; ends the runner's actions once a turn has spent
     // its budget.
     void spend();
+    CgameWorld& world_;
+    float rank_ = 1.0f;
     int32_t calls_ = 0;
 };

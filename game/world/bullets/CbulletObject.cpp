@@ -2,53 +2,34 @@
 // turn and step, drawing, and the bullet pool's allocation functions.
 #include "game/world/bullets/CbulletObject.h"
 
-#include "engine/log.h"
 #include "game/world/CgameWorld.h"
-#include "game/world/bullets/CMyBulletCommand.h"
+#include "game/world/bullets/bulletPattern.h"
 #include "game/world/objects/Cdraw.h"
 #include "game/world/objects/objectPools.h"
 #include "game/world/ship/CvanshipObject.h"
 
 #include <cmath>
-#include <exception>
-#include <new>
-
-static_assert(sizeof(CMyBulletCommand) <= CbulletObject::runnerRoom, "the runner fits inside the bullet");
-static_assert(alignof(CMyBulletCommand) <= 8, "the runner's room is aligned for it");
 
 namespace {
 
 // The ship's weapon-2 shots: they follow the ship instead of their pattern.
 bool followsShip(int32_t drawId) { return drawId >= 8 && drawId <= 11; }
 
-// Builds a runner in place; none when the library refused (logged).
-template <class Pattern>
-CMyBulletCommand* buildRunner(void* room, Pattern* pattern, CbulletObject* bullet, float rank) {
-    if (!pattern)
-        return nullptr;
-    try {
-        return new (room) CMyBulletCommand(pattern, bullet, rank);
-    } catch (const std::exception& e) {
-        logPrint("ERROR::WORLD::a BulletML runner cannot be built: %s\n", e.what());
-    } catch (...) {
-        logPrint("ERROR::WORLD::a BulletML runner cannot be built\n");
-    }
-    return nullptr;
-}
-
 } // namespace
 
-CbulletObject::CbulletObject(BulletMLParser* whole, double px, double py, double dir, double spd, int32_t did,
-                             bool isPlayer, int32_t s, int32_t dmg, float r) {
-    setUp(px, py, dir, spd, did, isPlayer, s, dmg, r);
-    runner = buildRunner(runnerStorage_, whole, this, r);
+CbulletObject::CbulletObject(CgameWorld& world, bulletPattern* whole, const Cdraw* draw, int32_t did, double px,
+                             double py, double dir, double spd, bool isPlayer, int32_t s, int32_t dmg, float r) {
+    setUp(px, py, dir, spd, draw, did, isPlayer, s, dmg, r);
+    runner = buildBulletRunner(runnerStorage_, world, whole ? whole->parser : nullptr, *this, r);
     pattern = whole;
 }
 
-CbulletObject::CbulletObject(BulletMLState* actions, double px, double py, double dir, double spd, int32_t did,
-                             bool isPlayer, int32_t s, int32_t dmg, float r) {
-    setUp(px, py, dir, spd, did, isPlayer, s, dmg, r);
-    runner = buildRunner(runnerStorage_, actions, this, r);
+CbulletObject::CbulletObject(CgameWorld& world, BulletMLState* actions, const CbulletObject& parent, double dir,
+                             double spd) {
+    setUp(parent.x, parent.y, dir, spd, parent.drawDefinition, parent.drawId, parent.player, parent.seq,
+          parent.damage, parent.rank);
+    runner = buildBulletRunner(runnerStorage_, world, actions, *this, parent.rank);
+    pattern = parent.pattern;
 }
 
 CbulletObject::~CbulletObject() {
@@ -59,21 +40,8 @@ CbulletObject::~CbulletObject() {
     shape_ = nullptr;
 }
 
-CbulletObject* CbulletObject::fromPattern(int32_t patternId, double px, double py, double dir, double spd,
-                                          int32_t did, bool isPlayer, int32_t s, int32_t dmg, float r) {
-    BulletMLParser* parser = CgameWorld::instance().findBulletMLOrReport(patternId);
-    if (!parser)
-        return nullptr;
-    CbulletObject* b = new CbulletObject(parser, px, py, dir, spd, did, isPlayer, s, dmg, r);
-    if (b && !b->runner) {
-        delete b;
-        return nullptr;
-    }
-    return b;
-}
-
-void CbulletObject::setUp(double px, double py, double dir, double spd, int32_t did, bool isPlayer, int32_t s,
-                          int32_t dmg, float r) {
+void CbulletObject::setUp(double px, double py, double dir, double spd, const Cdraw* definition, int32_t did,
+                          bool isPlayer, int32_t s, int32_t dmg, float r) {
     id = -1;
     x = px;
     y = py;
@@ -83,7 +51,7 @@ void CbulletObject::setUp(double px, double py, double dir, double spd, int32_t 
     drawInstance = nullptr;
     shape_ = nullptr;
     box_ = cdBox{};
-    const Cdraw* definition = CgameWorld::instance().findDrawDefinition(did);
+    drawDefinition = definition;
     Cdraw* own = definition ? pooledDraw(this) : nullptr;
     if (own) {
         own->instanceFrom(*definition);
@@ -105,7 +73,7 @@ void CbulletObject::setUp(double px, double py, double dir, double spd, int32_t 
 
 void CbulletObject::dropRunner() {
     if (runner) {
-        runner->~CMyBulletCommand();
+        destroyBulletRunner(*runner);
         runner = nullptr;
     }
 }
@@ -146,10 +114,10 @@ void CbulletObject::update() {
         y -= 10.0;
         return;
     }
-    if (!runner->runTurn()) {
+    if (!runBulletTurn(*runner)) {
         // A pattern that failed leaves the field like one that vanished:
         // out of its list now, this frame's step still made.
-        runner->vanish();
+        vanishBullet(*runner);
         dropRunner();
     }
     step();
@@ -161,12 +129,6 @@ void CbulletObject::draw() {
 }
 
 const CcdShape* CbulletObject::getCollision() { return shape_; }
-
-void CbulletObject::setOwnerEnemy(CenemyObject* enemy) {
-    ownerEnemy = enemy;
-    if (runner)
-        runner->setOwnerEnemy(enemy);
-}
 
 void* CbulletObject::operator new(size_t size) noexcept { return bulletPool.take(size); }
 

@@ -8,8 +8,9 @@
 class CshotObject final : public CbulletObject {
 public:
     CshotObject() = default;
-    // Direction in radians.
-    CshotObject(double x, double y, double direction, double speed, int32_t drawId, int32_t seq, int32_t damage);
+    // Direction in radians. It draws with the draw definition (none: it is
+    // not drawn and meets nothing), and carries that definition's id.
+    CshotObject(double x, double y, double direction, double speed, const Cdraw* draw, int32_t seq, int32_t damage);
     ~CshotObject() override = default;
 
     void update() override;

@@ -2,8 +2,11 @@
 // (bulletPatternText.cpp screens the file): a pass over the library's
 // element tree (content of each element, numbers, references, self-calling
 // actions), the pruning of what runs no command, the numbers the library's
-// reader could not read, and the bounds put around every number.
+// reader could not read, and the bounds put around every number. The tree's
+// root and the elements' numbers are reached through bulletmlAccess.h.
 #include "game/world/bullets/bulletPatternCheck.h"
+
+#include "game/world/bullets/bulletmlAccess.h"
 
 // The library's parser header must come before the others.
 #include <bulletmlparser.h>
@@ -25,15 +28,7 @@ using Name = BulletMLNode::Name;
 
 // ---------------------------------------------------------------- the tree
 
-struct parserAccess : BulletMLParser {
-    static auto root() { return &parserAccess::bulletml_; }
-};
-
-struct nodeAccess : BulletMLNode {
-    static auto value() { return &nodeAccess::val_; }
-};
-
-bool hasNumber(BulletMLNode* node) { return (node->*nodeAccess::value()).get() != nullptr; }
+bool hasNumber(BulletMLNode* node) { return nodeNumber(*node) != nullptr; }
 
 const char* nameOf(Name n) {
     static const char* const names[] = {"bullet",     "action",   "fire",      "changeDirection", "changeSpeed",
@@ -349,30 +344,28 @@ private:
     bool angle_;
 };
 
-// The number the library's reader hands out for one it cannot read.
-Formula<double>* g_unreadNumber = nullptr;
-
-void takeBack(BulletMLNode* node, std::unordered_set<const void*>& seen, bool& intact) {
-    auto& number = node->*nodeAccess::value();
-    if (const Formula<double>* f = number.get()) {
-        if (f == g_unreadNumber || !seen.insert(f).second) {
-            number.release(); // owned elsewhere
+// Takes out of the tree every number that is the unread one or that another
+// element holds already.
+void takeBackUnread(BulletMLNode* node, const Formula<double>* unread, std::unordered_set<const void*>& seen,
+              bool& intact) {
+    if (const Formula<double>* f = nodeNumber(*node)) {
+        if (f == unread || !seen.insert(f).second) {
+            takeNodeNumber(*node); // owned elsewhere
             intact = false;
         }
     }
     for (auto it = node->childBegin(); it != node->childEnd(); ++it)
-        takeBack(*it, seen, intact);
+        takeBackUnread(*it, unread, seen, intact);
 }
 
 // A parameter is left as it is: it reaches the runner only through the
 // numbers that read it ($1, $2, ...), each bounded for its own use, so that
 // an angle handed down through a parameter is reduced like one written out.
 void bound(BulletMLNode* node) {
-    auto& number = node->*nodeAccess::value();
     const Name name = node->getName();
-    if (number.get() && isNumberName(name) && name != BulletMLNode::param) {
-        Formula<double>* formula = number.release();
-        number.reset(new boundedFormula(formula, name == BulletMLNode::direction));
+    if (nodeNumber(*node) && isNumberName(name) && name != BulletMLNode::param) {
+        Formula<double>* formula = takeNodeNumber(*node);
+        putNodeNumber(*node, new boundedFormula(formula, name == BulletMLNode::direction));
     }
     for (auto it = node->childBegin(); it != node->childEnd(); ++it)
         bound(*it);
@@ -380,32 +373,29 @@ void bound(BulletMLNode* node) {
 
 } // namespace
 
-void prepareBulletMLNumbers() {
-    // The reader now remembers this number; the one it remembered before
-    // (the previous call's) is no pattern's and can go.
-    Formula<double>* fresh = calc("0").release();
-    delete g_unreadNumber;
-    g_unreadNumber = fresh;
-}
+// The reader now remembers this number, read last.
+unreadNumbers::unreadNumbers() : unread_(calc("0").release()) {}
 
-bool takeBackUnreadNumbers(BulletMLParser& parser) {
+unreadNumbers::~unreadNumbers() { delete unread_; }
+
+bool unreadNumbers::takeBack(BulletMLParser& parser) {
     bool intact = true;
     std::unordered_set<const void*> seen;
-    if (BulletMLNode* root = parser.*parserAccess::root())
-        takeBack(root, seen, intact);
+    if (BulletMLNode* root = patternRoot(parser))
+        takeBackUnread(root, unread_, seen, intact);
     return intact;
 }
 
 bool checkBulletMLPattern(BulletMLParser& parser, std::string& problem) {
-    return treeCheck(parser).run(parser.*parserAccess::root(), problem);
+    return treeCheck(parser).run(patternRoot(parser), problem);
 }
 
 void pruneBulletMLPattern(BulletMLParser& parser) {
-    if (BulletMLNode* root = parser.*parserAccess::root())
+    if (BulletMLNode* root = patternRoot(parser))
         treeCheck(parser).prune(root);
 }
 
 void boundBulletMLNumbers(BulletMLParser& parser) {
-    if (BulletMLNode* root = parser.*parserAccess::root())
+    if (BulletMLNode* root = patternRoot(parser))
         bound(root);
 }

@@ -8,7 +8,8 @@
 // back into 0 to 360). So a file is screened as text before the library
 // reads it, the pattern the library built is checked element by element,
 // what would run no command is taken out, and every number in it is
-// bounded:
+// bounded (loadBulletPattern, bulletPatternLoader.h, takes a file through
+// these steps in order):
 //
 //  - the file: screened as text (bulletPatternText.h), as the library's XML
 //    reader reads it, before the library may read it;
@@ -29,18 +30,34 @@
 #include <string>
 
 class BulletMLParser;
+template <typename Val_>
+class Formula;
 
 // The largest magnitude a pattern's number evaluates to.
 constexpr double maxPatternNumber = 1000000.0;
 
-// The library's reader of numbers gives a number it cannot read the last
-// number it read before (still owned where it was put), so such a number
-// would be owned twice. Called right before the library reads a file, this
-// makes that number one of the game's own; called after (even when the read
-// threw), takeBackUnreadNumbers takes every such number back out of the
-// pattern and is false when there was any.
-void prepareBulletMLNumbers();
-bool takeBackUnreadNumbers(BulletMLParser& parser);
+// The numbers of one read that the library's reader could not read. That
+// reader gives such a number the last number it read before (still owned
+// where it was put), so the number would be owned twice. Made right before
+// the library reads a file, this makes that number one of its own; after the
+// read (even one that threw), takeBack takes every such number back out of
+// the pattern and is false when there was any. The library still names the
+// number when this is gone, and hands it out only for a number it cannot
+// read: so the library reads a file only with one of these made first
+// (loadBulletPattern makes one for each read).
+class unreadNumbers {
+public:
+    unreadNumbers();
+    ~unreadNumbers();
+    unreadNumbers(const unreadNumbers&) = delete;
+    unreadNumbers& operator=(const unreadNumbers&) = delete;
+
+    bool takeBack(BulletMLParser& parser);
+
+private:
+    Formula<double>* unread_ = nullptr; // owned
+};
+
 // The pattern the library built from a screened file; false with the reason
 // when it must not run.
 bool checkBulletMLPattern(BulletMLParser& parser, std::string& problem);
