@@ -33,7 +33,6 @@ void CvanshipObject::fireShot(CgameWorld& world, int32_t clip, bool noHit) {
     const int32_t w = weapon < 0 || weapon >= weaponCount ? 0 : weapon;
     const int32_t level = clampLevel(powerLevel[w]);
     const shotKind kind = shotOf(w, level);
-    CgameWorld& world = CgameWorld::instance();
     CbulletObject* shot =
         world.makeBullet(kind.pattern, x, y + kind.dy, 0.0, 0.0, kind.drawId, true, clip, damageTable[w][level], 1.0f);
     if (!shot)
