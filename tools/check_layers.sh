@@ -7,7 +7,10 @@
 #  - platform/ includes nothing from engine/ or game/;
 #  - engine/ includes nothing from game/;
 #  - game/app/ includes nothing of the world, the scripts or the front end;
-#  - game/world/ and game/script/ include nothing of game/frontend/.
+#  - game/world/ and game/script/ include nothing of game/frontend/;
+#  - in game/, only game/world/bullets/ includes libbulletml's headers or
+#    the runner's ("game/world/bullets/CMyBulletCommand.h"): the bullets are
+#    the one adapter of the library.
 # The tests of a layer are held to the same rule, the test support of the
 # front end counting as the front end:
 #  - tests/platform/, tests/engine/ and tests/tools/ include nothing from
@@ -30,6 +33,11 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 # Prints "file:line: includes path (why)" for every include that breaks the
 # rule under root; file names are relative to root.
 violations() { # root
+    local root="$1"
+    unsorted "$root" | sort
+}
+
+unsorted() { # root
     local root="$1" folder file line path
     for folder in platform engine game/app game/world game/script \
         tests/platform tests/engine tests/tools tests/app tests/world tests/script; do
@@ -63,7 +71,20 @@ violations() { # root
                     echo "$file:$line: includes $path (the stage's tests use nothing of the front end)" ;;
                 esac
             done
-    done | sort
+    done
+    # The library's headers (<bulletml...>, "bulletml...") and the runner's.
+    [ -d "$root/game" ] || return 0
+    grep -rnE --include='*.h' --include='*.cpp' \
+        '^[[:space:]]*#[[:space:]]*include[[:space:]]*(["<](bulletml|game/world/bullets/CMyBulletCommand\.h))' \
+        "$root/game" |
+        while IFS=: read -r file line rest; do
+            path="$(sed -E 's/^[^"<]*["<]([^">]*)[">].*$/\1/' <<<"$rest")"
+            file="${file#"$root"/}"
+            case "$file" in
+            game/world/bullets/*) ;;
+            *) echo "$file:$line: includes $path (only game/world/bullets/ uses libbulletml)" ;;
+            esac
+        done
 }
 
 check() { # root
