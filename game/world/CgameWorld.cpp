@@ -116,6 +116,17 @@ void CgameWorld::init(displayFactory display) {
     betweenSprite = nullptr;
 }
 
+void CgameWorld::startGame(displayFactory display) {
+    init(display);
+    loadStage(1, true);
+    saveCheckpoint();
+}
+
+void CgameWorld::endGame() {
+    clear(true);
+    releaseStage();
+}
+
 void CgameWorld::loadStage(int32_t n, bool newGame) {
     runStageScript(n);
 

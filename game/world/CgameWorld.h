@@ -9,7 +9,8 @@
 // render call composes the whole screen of the gaming state.
 //
 // The world's operations are spread over files by concern:
-//   CgameWorld.cpp             construction, init, stage load, clear, release
+//   CgameWorld.cpp             construction, init, a game's start and end, stage
+//                              load, clear, release
 //   CgameWorld_frame.cpp       the frame's update and render, shake, boss bar
 //   CgameWorld_commands.cpp    the command queue, lives, respawn, continues
 //   CgameWorld_passes.cpp      list passes, collisions, culling, score, combo
@@ -71,6 +72,13 @@ public:
     void clear(bool deleteShip);
     // Frees what init built; after clear (true), when the gaming state is left.
     void releaseStage();
+    // A game from its start, as entering the gaming state begins it: init
+    // with the display factory, stage 1 loaded as a new game, its checkpoint
+    // saved.
+    void startGame(displayFactory display);
+    // The game's end, as leaving the gaming state ends it: clear (true),
+    // then releaseStage.
+    void endGame();
     // Test seam: the world as at its first use (a game still running is
     // cleared and released first; the Lua state is opened anew).
     void reset();

@@ -31,17 +31,13 @@ bool StandInGaming::enter() {
     os = app->os;
     input = app->input;
     world = &CgameWorld::instance();
-    world->init(&makeStandInDisplay);
-    world->loadStage(1, true);
-    world->saveCheckpoint();
+    world->startGame(&makeStandInDisplay);
     return true;
 }
 
 bool StandInGaming::leave() {
-    if (world) {
-        world->clear(true);
-        world->releaseStage();
-    }
+    if (world)
+        world->endGame();
     return true;
 }
 

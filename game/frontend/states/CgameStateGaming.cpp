@@ -10,17 +10,13 @@ bool CgameStateGaming::enter() {
     os = app->os;
     input = app->input;
     world = &CgameWorld::instance();
-    world->init(&createGamingUI);
-    world->loadStage(1, true);
-    world->saveCheckpoint();
+    world->startGame(&createGamingUI);
     return true;
 }
 
 bool CgameStateGaming::leave() {
-    if (world) {
-        world->clear(true);
-        world->releaseStage();
-    }
+    if (world)
+        world->endGame();
     return true;
 }
 
