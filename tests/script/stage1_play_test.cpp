@@ -1,7 +1,9 @@
 // Stage 1 played headless from its own script with the built content, the
 // player's keys drawn from a seeded random source, for its whole length:
 // every definition it declares loads, its enemies appear and fire, the
-// flagship comes, and the stage ends into stage 2.
+// flagship comes, and the stage ends into stage 2. The program links the
+// stage without the front end: the game is played in the stand-in gaming
+// state with the stand-in display (tests/support/stand_in_gaming.h).
 #include "game/world/presentation/Cbackground.h"
 #include "game/world/bullets/CbulletObject.h"
 #include "game/world/enemies/CenemyObject.h"
