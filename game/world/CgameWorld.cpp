@@ -12,7 +12,7 @@
 #include "game/world/resources/CsoundBank.h"
 #include "game/world/resources/CuiTextures.h"
 #include "game/world/bullets/CbulletObject.h"
-#include "game/world/bullets/bulletPattern.h"
+#include "game/world/bullets/patterns/bulletPattern.h"
 #include "game/world/effects/CeffectObject.h"
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/items/CitemObject.h"

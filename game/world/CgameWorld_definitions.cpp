@@ -11,7 +11,7 @@
 #include "engine/ini.h"
 #include "engine/log.h"
 #include "game/world/bullets/CbulletObject.h"
-#include "game/world/bullets/bulletPatternLoader.h"
+#include "game/world/bullets/patterns/bulletPatternLoader.h"
 #include "game/world/effects/CeffectObject.h"
 #include "game/world/items/CitemObject.h"
 #include "game/world/items/IitemImpl.h"

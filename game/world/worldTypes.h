@@ -1,7 +1,7 @@
 #pragma once
 // The small records of the game world: the deferred command and its codes,
 // the stage-start checkpoint and a repeating enemy fire. (A loaded BulletML
-// pattern's record is the bullets' own: game/world/bullets/bulletPattern.h.)
+// pattern's record is the bullets' own: game/world/bullets/patterns/bulletPattern.h.)
 #include <cstdint>
 
 // What a deferred world command does; run in order by the world's command

@@ -2,7 +2,7 @@
 // refuse a file gives its own problem text and the loader logs nothing (the
 // world logs the refusal), a file that loads comes out as a record of its id
 // and file ready to run, and a record logs its failure in play once.
-#include "game/world/bullets/bulletPatternLoader.h"
+#include "game/world/bullets/patterns/bulletPatternLoader.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scratch.h"
 

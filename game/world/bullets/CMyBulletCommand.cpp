@@ -8,9 +8,9 @@
 #include "game/world/CgameWorld.h"
 #include "game/world/bullets/CbulletObject.h"
 #include "game/world/bullets/CshotObject.h"
-#include "game/world/bullets/bulletPattern.h"
+#include "game/world/bullets/patterns/bulletPattern.h"
 #include "game/world/bullets/bulletRunner.h"
-#include "game/world/bullets/bulletmlAccess.h"
+#include "game/world/bullets/patterns/bulletmlAccess.h"
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/ship/CvanshipObject.h"
 

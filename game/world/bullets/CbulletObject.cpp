@@ -3,7 +3,7 @@
 #include "game/world/bullets/CbulletObject.h"
 
 #include "game/world/CgameWorld.h"
-#include "game/world/bullets/bulletPattern.h"
+#include "game/world/bullets/patterns/bulletPattern.h"
 #include "game/world/objects/Cdraw.h"
 #include "game/world/objects/objectPools.h"
 #include "game/world/ship/CvanshipObject.h"

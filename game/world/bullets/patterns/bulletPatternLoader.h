@@ -13,7 +13,7 @@
 //  6. every number in it is bounded.
 //
 // Steps 1 to 4 may refuse the file, each with a problem text; 5 and 6 do not.
-#include "game/world/bullets/bulletPattern.h"
+#include "game/world/bullets/patterns/bulletPattern.h"
 
 #include <cstdint>
 #include <memory>

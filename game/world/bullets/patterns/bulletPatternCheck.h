@@ -25,7 +25,7 @@
 //    other number evaluates to a finite value within +-1,000,000 (any other
 //    result counts as 0 or as the nearer bound); a parameter is bounded
 //    where it is used.
-#include "game/world/bullets/bulletPatternText.h"
+#include "game/world/bullets/patterns/bulletPatternText.h"
 
 #include <string>
 

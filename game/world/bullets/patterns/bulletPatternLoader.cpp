@@ -1,9 +1,9 @@
 // The load of a BulletML file: screening, the library's read, the numbers it
 // could not read, the check, the pruning and the bounds, in that order.
-#include "game/world/bullets/bulletPatternLoader.h"
+#include "game/world/bullets/patterns/bulletPatternLoader.h"
 
-#include "game/world/bullets/bulletPatternCheck.h"
-#include "game/world/bullets/bulletPatternText.h"
+#include "game/world/bullets/patterns/bulletPatternCheck.h"
+#include "game/world/bullets/patterns/bulletPatternText.h"
 
 // The library's parser header must come before its TinyXML parser's.
 #include <bulletmlparser.h>

@@ -3,7 +3,7 @@
 // comments, CDATA sections, names and attributes, end tags, the parts of an
 // element's text, what stands outside the elements), its nesting and its
 // reference labels.
-#include "game/world/bullets/bulletPatternText.h"
+#include "game/world/bullets/patterns/bulletPatternText.h"
 
 #include <sys/stat.h>
 

@@ -1,5 +1,5 @@
 // The pattern record: its parser's deletion and the log of a failure in play.
-#include "game/world/bullets/bulletPattern.h"
+#include "game/world/bullets/patterns/bulletPattern.h"
 
 #include "engine/log.h"
 

@@ -1,7 +1,7 @@
 // The reach into libbulletml's protected members (see bulletmlAccess.h for
 // which and why): each through a subclass that only names the member, never
 // made.
-#include "game/world/bullets/bulletmlAccess.h"
+#include "game/world/bullets/patterns/bulletmlAccess.h"
 
 // The library's parser header must come before the others.
 #include <bulletmlparser.h>

@@ -4,9 +4,9 @@
 // actions), the pruning of what runs no command, the numbers the library's
 // reader could not read, and the bounds put around every number. The tree's
 // root and the elements' numbers are reached through bulletmlAccess.h.
-#include "game/world/bullets/bulletPatternCheck.h"
+#include "game/world/bullets/patterns/bulletPatternCheck.h"
 
-#include "game/world/bullets/bulletmlAccess.h"
+#include "game/world/bullets/patterns/bulletmlAccess.h"
 
 // The library's parser header must come before the others.
 #include <bulletmlparser.h>
