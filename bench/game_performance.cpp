@@ -182,7 +182,7 @@ int playChild(const Options& o, const char* outFile, int32_t paceFrom, int32_t p
         FrameRecord r;
         r.loopFrame = loopFrame;
         r.stage = world.play.stage;
-        r.worldFrame = world.frame;
+        r.worldFrame = world.play.frame;
         r.enemies = static_cast<uint32_t>(n.enemies);
         r.attached = static_cast<uint32_t>(n.attachedBullets);
         r.freeBullets = static_cast<uint32_t>(n.freeBullets);

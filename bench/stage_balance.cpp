@@ -81,7 +81,7 @@ GameRecord playGame(int ship, uint32_t seed) {
     setUpGame(*CgameApp::instance());
     CgameApp* app = harness.startApp();
     CgameWorld& world = CgameWorld::instance();
-    world.shipType = ship;
+    world.play.shipType = ship;
     app->requestState(0, 3);
     harness.frame();
 

@@ -59,7 +59,7 @@ CgamingUI::CgamingUI() {
         font->loadFont("simhei.ttf");
         font->setPixelSize(26, 26);
     }
-    shipType = CgameWorld::instance().shipType;
+    shipType = CgameWorld::instance().play.shipType;
     logPrint("info::UI::heads-up display for ship %d\n", static_cast<int>(shipType));
     const int32_t t = tableIndex(shipType);
     CuiTextures* ui = CuiTextures::instance();

@@ -90,7 +90,7 @@ void CgameWorld::init(displayFactory display) {
 
     const displayFactory makeDisplay = hudFactory ? hudFactory : display;
     hud = makeDisplay ? makeDisplay() : nullptr;
-    dialogBox = new CdialogBox(shipType);
+    dialogBox = new CdialogBox(play.shipType);
 
     fadeOverlay = swatchSprite(swatchPanel, 100.0f, 75.0f, 0);
     fadeOverlay->setZ(-0.1f);
@@ -131,7 +131,7 @@ void CgameWorld::loadStage(int32_t n, bool newGame) {
     runStageScript(n);
 
     play.stage = n;
-    frame = 0;
+    play.frame = 0;
     play.tick = 0;
     play.shakeCount = 0;
     play.shakeX = 0;
@@ -146,7 +146,7 @@ void CgameWorld::loadStage(int32_t n, bool newGame) {
         // starts with a new ship, as a respawn would have made it.
         if (ship)
             deleteAndClear(ship);
-        ship = createShip(shipType);
+        ship = createShip(play.shipType);
         if (newGame)
             play.score = 0;
     } else {
@@ -262,13 +262,10 @@ void CgameWorld::reset() {
 
     gx = nullptr;
     play = {};
-    // Outside the group: the chosen ship's type and the frame count.
-    shipType = 0;
-    frame = 0;
 }
 
 CvanshipObject* CgameWorld::createShip(int32_t type) {
-    shipType = type;
+    play.shipType = type;
     switch (type) {
     case 0: return new CvanshipType0();
     case 1: return new CvanshipType1();

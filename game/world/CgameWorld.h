@@ -206,6 +206,8 @@ public:
     // A game's counters and the frame's situation, as a new world has them;
     // reset() puts every one back at once.
     struct playState {
+        int32_t frame = 0;
+        int32_t shipType = 0; // the chosen ship's (0 to 2)
         bool stopped = false;
         bool fadeOverlayShown = false;
         int32_t stage = 0;
@@ -232,7 +234,6 @@ public:
     Csprite* playFieldSprite = nullptr;
     float playRect[4] = {0.0f, 0.0f, 448.0f, 600.0f}; // left, top, right, bottom
     CvanshipObject* ship = nullptr;
-    int32_t shipType = 0;
     std::vector<repeatFire> repeatFires;
     CobjectList<CbulletObject> shots;
     CobjectList<CbulletObject> enemyBullets;
@@ -243,7 +244,6 @@ public:
     std::vector<bulletPattern*> bulletPatterns;
     std::vector<int32_t> missingPatternIds; // asked for, not loaded, logged
     std::vector<ImoveBehavior*> movePrototypes; // an entry may be none
-    int32_t frame = 0;
     CluaState lua;
     CscriptTimeline timeline;
     // The script file of the stage last loaded, where a failure without a

@@ -22,7 +22,7 @@
 #include <algorithm>
 
 void CgameWorld::createDraw(int32_t id, const char* file) {
-    Cdraw* d = new Cdraw(file ? file : "", id, shipType);
+    Cdraw* d = new Cdraw(file ? file : "", id, play.shipType);
     drawDefs.push_back(d);
     drawIndex.emplace(id, d);
 }

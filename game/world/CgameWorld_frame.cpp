@@ -67,7 +67,7 @@ bool CgameWorld::update() {
     if (boss && bossBarFill)
         bossBarFill->setTextureRect(1, 495, bossBarWidth(boss->hp, boss->maxHp), 8);
 
-    ++frame;
+    ++play.frame;
     if (!play.clearing) {
         ++play.tick;
         timeline.runTick(play.tick);
@@ -85,7 +85,7 @@ bool CgameWorld::update() {
 
     if (play.respawnCountdown != 0 && --play.respawnCountdown == 0) {
         delete ship;
-        ship = createShip(shipType);
+        ship = createShip(play.shipType);
     }
     updateShake();
     if (ship)

@@ -180,7 +180,7 @@ bool CgameWorld::runPortal() {
     if (lua.L) {
         scriptRun run;
         run.path = scriptPath;
-        run.shipType = shipType;
+        run.shipType = play.shipType;
         runProtected(lua, &runPortalFunction, run);
     }
     return timeline.runTick(-1);

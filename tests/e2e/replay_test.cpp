@@ -40,7 +40,7 @@ std::vector<std::string> playOnce() {
         };
         w.enemyBullets.forEach(add);
         w.enemies.forEach([&](const CenemyObject* e) { e->bullets.forEach(add); });
-        trace.push_back(std::to_string(w.frame) + ": score " + std::to_string(w.play.score) + ", " +
+        trace.push_back(std::to_string(w.play.frame) + ": score " + std::to_string(w.play.score) + ", " +
                         std::to_string(w.enemies.count()) + " enemies, " + std::to_string(bullets) +
                         " bullets about " + std::to_string(bx) + "," + std::to_string(by) + ", ship " +
                         (w.ship ? std::to_string(w.ship->x) + "," + std::to_string(w.ship->y) : std::string("none")));

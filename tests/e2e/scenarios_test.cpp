@@ -100,7 +100,7 @@ protected:
             if (changes && w.play.score != before) {
                 changes->push_back(w.play.score - before);
                 if (at)
-                    at->push_back(w.frame);
+                    at->push_back(w.play.frame);
             }
         }
         harness.input.setKey(plat::DIK_Z, false);
@@ -140,7 +140,7 @@ TEST_F(Scenario, TheIntroFadesThePlayFieldInByFivesFromItsFirstFrame) {
     expected.push_back(255);
     EXPECT_EQ(drawn, expected);
     EXPECT_FALSE(hud()->introRunning);
-    EXPECT_EQ(w.frame, 51) << "the intro does not hold the world";
+    EXPECT_EQ(w.play.frame, 51) << "the intro does not hold the world";
     ASSERT_TRUE(frame());
     EXPECT_EQ(fieldAlphaDrawn(harness.quads(), w.playFieldTexture), 255);
 }
@@ -166,7 +166,7 @@ TEST_F(Scenario, AKillChainAddsTwoHundredThenThreeHundred) {
     EXPECT_EQ(std::string(hud()->scoreText), "000000500");
     EXPECT_EQ(std::string(hud()->comboText), "COMBO*2");
     ASSERT_TRUE(driver.runUntil([&] { return w.play.combo == 0; }, 100));
-    EXPECT_EQ(w.frame, at[1] + 49);
+    EXPECT_EQ(w.play.frame, at[1] + 49);
 }
 
 TEST_F(Scenario, ThreeDroppedItemsAddFifteenHundred) {

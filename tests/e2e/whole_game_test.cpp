@@ -96,7 +96,7 @@ protected:
             std::cout << "stage " << w.play.stage << " began in frame " << driver.framesRun << " with score "
                       << l.after.score << ", lives " << l.after.lives << ", bombs " << l.after.bombs << ", power "
                       << l.after.power[0] << "/" << l.after.power[1] << "/" << l.after.power[2] << "\n";
-            EXPECT_EQ(w.frame, 0);
+            EXPECT_EQ(w.play.frame, 0);
             EXPECT_EQ(w.play.tick, 0);
             EXPECT_TRUE(w.enemies.empty() && w.enemyBullets.empty() && w.shots.empty());
         }
@@ -147,7 +147,7 @@ protected:
         s.ticks = w.timeline.ticks.size();
         for (int i = 0; i < 60; ++i) {
             const CvanshipObject* ship = w.ship;
-            s.frames.push_back("frame " + std::to_string(w.frame) + " tick " + std::to_string(w.play.tick) +
+            s.frames.push_back("frame " + std::to_string(w.play.frame) + " tick " + std::to_string(w.play.tick) +
                                " field alpha " +
                                std::to_string(static_cast<int>(w.playFieldSprite->quad.v[0].colour >> 24)) + " ship " +
                                (ship ? std::to_string(ship->x) + "," + std::to_string(ship->y) + " invincible " +
@@ -168,7 +168,7 @@ protected:
         ASSERT_TRUE(driver.inGaming());
         ASSERT_NE(w.ship, nullptr);
         EXPECT_EQ(w.play.stage, 1);
-        EXPECT_EQ(w.shipType, kShip);
+        EXPECT_EQ(w.play.shipType, kShip);
         const PlayerState p = PlayerState::of(w);
         EXPECT_EQ(p.score, 0);
         EXPECT_EQ(p.lives, 4);
@@ -215,9 +215,9 @@ protected:
         EXPECT_EQ(w.play.score, over.score);
         EXPECT_EQ(w.play.respawnCountdown, 40);
         EXPECT_EQ(w.ship, nullptr);
-        const int32_t f0 = w.frame;
+        const int32_t f0 = w.play.frame;
         ASSERT_TRUE(driver.runUntil([&] { return w.ship != nullptr; }, 200));
-        EXPECT_EQ(w.frame, f0 + 40) << "the new ship comes in the 40th frame of play after the continue";
+        EXPECT_EQ(w.play.frame, f0 + 40) << "the new ship comes in the 40th frame of play after the continue";
         EXPECT_EQ(w.play.score, over.score);
         EXPECT_EQ(w.ship->lives, 4);
         EXPECT_EQ(h->lives, 4);

@@ -40,7 +40,7 @@ protected:
     }
     // Enters the gaming state (its first update is the intro's step 0).
     void enterGaming(int32_t shipType = 0) {
-        world->shipType = shipType;
+        world->play.shipType = shipType;
         enterState(3);
         hud = dynamic_cast<CgamingUI*>(world->hud);
         ASSERT_NE(hud, nullptr);
@@ -85,7 +85,7 @@ TEST_F(Hud, TheIntroFadesInOver51UpdatesWithoutHoldingThePlayOrReadingKeys) {
         EXPECT_EQ(alphaOf(hud->scoreSprite), 5 * step);
         EXPECT_FALSE(world->play.held) << "the intro does not hold the play";
     }
-    EXPECT_EQ(world->frame, 50) << "every intro frame moved the world";
+    EXPECT_EQ(world->play.frame, 50) << "every intro frame moved the world";
     frame(); // the 51st update ends it
     EXPECT_FALSE(hud->introRunning);
     EXPECT_EQ(hud->introStep, 0);
@@ -101,9 +101,9 @@ TEST_F(Hud, TheIntroFadesInOver51UpdatesWithoutHoldingThePlayOrReadingKeys) {
         openPause();
         EXPECT_EQ(sounds.take(), "appear");
         EXPECT_TRUE(world->play.held);
-        const int32_t frozen = world->frame;
+        const int32_t frozen = world->play.frame;
         frames(5);
-        EXPECT_EQ(world->frame, frozen);
+        EXPECT_EQ(world->play.frame, frozen);
         press(closeKey);
         EXPECT_EQ(sounds.take(), "cancel");
         frames(20);

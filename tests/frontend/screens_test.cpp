@@ -221,7 +221,7 @@ TEST_F(Screens, ConfirmingAShipWritesItAndGamingBegins22FramesLater) {
     frames(22);
     frame();
     ASSERT_EQ(select->currentShip, 2);
-    CgameWorld::instance().shipType = 0;
+    CgameWorld::instance().play.shipType = 0;
     harness.press(plat::DIK_Z);
     frame();
     ASSERT_TRUE(select->confirmed);
@@ -238,10 +238,10 @@ TEST_F(Screens, ConfirmingAShipWritesItAndGamingBegins22FramesLater) {
         EXPECT_EQ(alphaOf(s), 0);
     EXPECT_EQ(select->emblemX, 42);
     EXPECT_EQ(countQuadsAt(harness.quads(), 592.0f, 120.0f, 256.0f, 480.0f), 1) << "the chosen portrait at 710 + 10";
-    EXPECT_EQ(CgameWorld::instance().shipType, 2);
+    EXPECT_EQ(CgameWorld::instance().play.shipType, 2);
     frame(); // 22 frames after the confirm
     EXPECT_NE(dynamic_cast<CgameStateGaming*>(app->currentState), nullptr);
-    EXPECT_EQ(CgameWorld::instance().shipType, 2);
+    EXPECT_EQ(CgameWorld::instance().play.shipType, 2);
 }
 
 TEST_F(Screens, UpAndConfirmInOneFrameTakeTheNewShipAfterItsCrossFade) {
@@ -262,5 +262,5 @@ TEST_F(Screens, UpAndConfirmInOneFrameTakeTheNewShipAfterItsCrossFade) {
     EXPECT_TRUE(app->requests.empty() || app->requests[0].param == 3);
     frame();
     EXPECT_NE(dynamic_cast<CgameStateGaming*>(app->currentState), nullptr);
-    EXPECT_EQ(CgameWorld::instance().shipType, 1);
+    EXPECT_EQ(CgameWorld::instance().play.shipType, 1);
 }

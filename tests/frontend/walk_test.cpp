@@ -126,7 +126,7 @@ protected:
         ASSERT_NE(state<CgameStateSelectChar>(), nullptr);
         frame();
         ASSERT_NE(state<CgameStateGaming>(), nullptr) << "gaming begins 22 frames after the confirm";
-        EXPECT_EQ(CgameWorld::instance().shipType, downs);
+        EXPECT_EQ(CgameWorld::instance().play.shipType, downs);
     }
     // Stage 1's first frames: the 51-update intro fades the play field in.
     CgamingUI* playIntro() {
@@ -225,9 +225,9 @@ TEST_F(Walk, FromTheLogoThroughTwoGamesToTheQuit) {
     ASSERT_NE(hud, nullptr);
     CgameWorld& world = CgameWorld::instance();
     ASSERT_NE(world.ship, nullptr);
-    const int32_t playFrame = world.frame;
+    const int32_t playFrame = world.play.frame;
     frames(60);
-    EXPECT_EQ(world.frame, playFrame + 60) << "play runs";
+    EXPECT_EQ(world.play.frame, playFrame + 60) << "play runs";
     EXPECT_GT(lit(), 0.5);
     shot("4-play.png");
     // Pause and back to the title.
@@ -246,7 +246,7 @@ TEST_F(Walk, FromTheLogoThroughTwoGamesToTheQuit) {
     ASSERT_NE(world.ship, nullptr);
     EXPECT_EQ(world.play.score, 0);
     frames(120);
-    EXPECT_EQ(world.frame, 171) << "the entry frame, the intro's 50 more and 120 of play";
+    EXPECT_EQ(world.play.frame, 171) << "the entry frame, the intro's 50 more and 120 of play";
     // Back to the title once more, and quit from its menu: the program ends
     // in the frame after the choice, the menu still open.
     backToTitle(hud, nullptr);

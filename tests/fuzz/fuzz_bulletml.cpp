@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             steps += world.enemyBullets.count() + world.shots.count() + (enemy ? enemy->bullets.count() : 0);
             world.processCommands();
-            ++world.frame;
+            ++world.play.frame;
             world.updateEnemyBullets();
             world.updateEnemies(); // also the attached bullets
             if (enemy)
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     world.runPendingDeletes();
     world.clear(true);
-    world.frame = 0;
+    world.play.frame = 0;
     if (bulletPool.liveCount() != 0 || shotPool.liveCount() != 0 || itemPool.liveCount() != 0)
         __builtin_trap();
     return 0;

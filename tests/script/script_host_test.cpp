@@ -38,7 +38,7 @@ TEST_F(ScriptHost, TheChunkSeesTheLastLoadsActorAndPortalTheShipTypeOfThisGame) 
     stageScript(1, "setTick(-5)\n"
                    "createNPC(g_actor == nil and 77 or g_actor)\n"
                    "function portal() createNPC(10 + g_actor) end\n");
-    world->shipType = 2;
+    world->play.shipType = 2;
     enterGaming();
     EXPECT_EQ(ids(-5), (std::vector<int32_t>{77, 12})) << "at the first load the chunk sees no g_actor";
     reload(1);

@@ -68,7 +68,7 @@ protected:
     // The game entered at stage 1, skipped with the skip-stage key: returns
     // once stage 2 has loaded and its play begins.
     void reachStage2(int ship) {
-        world->shipType = ship;
+        world->play.shipType = ship;
         enterGaming();
         harness.press(plat::DIK_F);
         for (int i = 0; i < 600 && !(world->play.stage == 2 && !world->play.clearing); ++i)

@@ -150,7 +150,7 @@ TEST_F(Timeline, DefinitionsRecordedAtTickMinusOneExistBeforeTheFirstFrame) {
     delete m;
     EXPECT_NE(world->findBulletML(42), nullptr);
     EXPECT_NE(world->background, nullptr);
-    EXPECT_EQ(world->frame, 0);
+    EXPECT_EQ(world->play.frame, 0);
     world->clear(true);
     world->releaseStage();
 }

@@ -88,9 +88,9 @@ private:
             // A stage was loaded in this frame when the world's frame counter
             // went back (the load sets it to 0), or when the game began.
             const bool began = !wasGaming_;
-            if (began || w.frame < lastFrame_)
+            if (began || w.play.frame < lastFrame_)
                 stageLoaded(began ? 0 : (w.play.betweenCountdown == 80 ? 1 : 2));
-            lastFrame_ = w.frame;
+            lastFrame_ = w.play.frame;
             wasGaming_ = true;
         } else {
             wasGaming_ = false;

@@ -55,13 +55,13 @@ protected:
         if (!root)
             return -1;
         world->addEnemyBullet(root);
-        const int32_t start = world->frame + 1;
-        while (world->enemyBullets.count() == 1 && world->frame < start + 30)
+        const int32_t start = world->play.frame + 1;
+        while (world->enemyBullets.count() == 1 && world->play.frame < start + 30)
             frame();
         for (CbulletObject* b : listed(world->enemyBullets))
             if (b != root)
                 shots.push_back(b);
-        return shots.empty() ? -1 : world->frame - start;
+        return shots.empty() ? -1 : world->play.frame - start;
     }
     // A direction in radians as degrees from 0 to 360.
     static double degrees(double radians) {
@@ -290,10 +290,10 @@ TEST_F(BulletPattern, ANumberThatCannotBeReadNeverSharesAnotherPatternsNumber) {
     CbulletObject* b = world->makeBullet(1, 200.0, 300.0, 0.0, 0.0, -1, false, 0, 1, 1.0f);
     ASSERT_NE(b, nullptr);
     world->addEnemyBullet(b);
-    const int32_t start = world->frame + 1;
-    while (world->enemyBullets.count() == 1 && world->frame < start + 20)
+    const int32_t start = world->play.frame + 1;
+    while (world->enemyBullets.count() == 1 && world->play.frame < start + 20)
         frame();
-    EXPECT_EQ(world->frame, start + 7);
+    EXPECT_EQ(world->play.frame, start + 7);
     ASSERT_EQ(world->enemyBullets.count(), 2u);
     EXPECT_DOUBLE_EQ(listed(world->enemyBullets)[1]->speed, 2.5);
 }

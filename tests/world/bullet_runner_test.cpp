@@ -146,18 +146,18 @@ TEST_F(BulletRunner, TheRankAndTheTurnReachThePattern) {
     CbulletObject* b = world->makeBullet(1, 100.0, 100.0, 0.0, 0.0, -1, false, 0, 1, 0.5f);
     ASSERT_NE(b, nullptr);
     world->addEnemyBullet(b);
-    const int32_t start = world->frame + 1;
+    const int32_t start = world->play.frame + 1;
     int32_t firedAt = -1;
-    while (firedAt < 0 && world->frame < start + 20) {
+    while (firedAt < 0 && world->play.frame < start + 20) {
         frame();
         if (world->enemyBullets.count() > 1)
-            firedAt = world->frame;
+            firedAt = world->play.frame;
     }
     EXPECT_EQ(firedAt, start + 5);
     const auto all = listed(world->enemyBullets);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_DOUBLE_EQ(all[1]->speed, 2.0);
-    EXPECT_EQ(b->runner->getTurn(), world->frame);
+    EXPECT_EQ(b->runner->getTurn(), world->play.frame);
 }
 
 TEST_F(BulletRunner, ChildrenOfAnAttachedBulletHangOnItsEnemyButStraightOnesAreFree) {
@@ -314,7 +314,7 @@ TEST_F(BulletRunner, AChildThatFindsThePoolEmptyGivesBackItsState) {
     {
         tbxtest::AllocationProbe probe;
         for (int i = 0; i < 20; ++i) {
-            ++world->frame; // the pattern's next turn
+            ++world->play.frame; // the pattern's next turn
             parent->update();
         }
         held = probe.heldBytes();

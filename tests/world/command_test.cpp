@@ -197,7 +197,7 @@ TEST_F(Commands, TheRetryFadesOutReloadsTheStageAndPutsTheCheckpointBackThenFade
         frame();
         alphas.push_back(alpha(world->playFieldSprite));
         if (step == 50) {
-            EXPECT_EQ(world->frame, 0);
+            EXPECT_EQ(world->play.frame, 0);
             EXPECT_EQ(world->findEnemy(1), nullptr);
             EXPECT_EQ(world->play.score, 0); // the checkpoint of the stage's start
             EXPECT_EQ(world->play.continues, 3);
@@ -215,10 +215,10 @@ TEST_F(Commands, TheRetryFadesOutReloadsTheStageAndPutsTheCheckpointBackThenFade
     for (int32_t step = 51; step < 100; ++step)
         EXPECT_EQ(alphas[static_cast<size_t>(step)], 5 * (step - 50)) << step;
     EXPECT_EQ(alpha(world->playFieldSprite), 255);
-    EXPECT_EQ(world->frame, 0); // held all along
+    EXPECT_EQ(world->play.frame, 0); // held all along
     hud->hold = false;
     frame();
-    EXPECT_EQ(world->frame, 1);
+    EXPECT_EQ(world->play.frame, 1);
 }
 
 TEST_F(Commands, TheWayBackToTheTitleDarkensStopsTheWorldAndLeavesNothingBehind) {

@@ -391,12 +391,12 @@ TEST_F(DialogBox, TheWorldStandsStillWhileTheBoxIsOpen) {
     frames(2);
     EXPECT_EQ(world.play.tick, 3);
     ASSERT_TRUE(world.dialogBox->active);
-    const int32_t frozen = world.frame;
+    const int32_t frozen = world.play.frame;
     const auto* field = reinterpret_cast<const plat::GpuTexture*>(world.playFieldTexture);
     harness.hold(plat::DIK_Z, 120);
     for (int f = 0; f < 59; ++f) {
         frame();
-        ASSERT_EQ(world.frame, frozen);
+        ASSERT_EQ(world.play.frame, frozen);
         ASSERT_TRUE(world.dialogBox->active);
         // Only the screen is drawn: nothing goes into the play field.
         for (const auto& d : plat::gpuRecord(*harness.gpu()).draws())
@@ -406,5 +406,5 @@ TEST_F(DialogBox, TheWorldStandsStillWhileTheBoxIsOpen) {
     frame();
     EXPECT_FALSE(world.dialogBox->active);
     frame();
-    EXPECT_EQ(world.frame, frozen + 1);
+    EXPECT_EQ(world.play.frame, frozen + 1);
 }

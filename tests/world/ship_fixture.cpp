@@ -31,13 +31,13 @@ void ShipTest::shipPictures() {
 }
 
 void ShipTest::enterAs(int32_t type) {
-    world->shipType = type;
+    world->play.shipType = type;
     enterGaming();
     ASSERT_NE(world->ship, nullptr);
 }
 
 void ShipTest::runUntilBefore(int32_t frame) {
-    while (world->frame < frame - 1)
+    while (world->play.frame < frame - 1)
         WorldTest::frame();
 }
 

@@ -54,7 +54,7 @@ public:
         if (isKeyDown(actDown) && y <= 600.0)
             y += pace;
         CgameWorld& w = CgameWorld::instance();
-        if (isKeyDown(actShot) && w.frame % 4 == 0)
+        if (isKeyDown(actShot) && w.play.frame % 4 == 0)
             for (double dx : {-6.0, 6.0})
                 if (CshotObject* s = new CshotObject(x + dx, y - 10.0, 0.0, 9.0, w.findDrawDefinition(shotDraw), 0, 10))
                     w.addShot(s);

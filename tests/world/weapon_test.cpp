@@ -51,15 +51,15 @@ protected:
     std::vector<fired> run(const std::multimap<int32_t, uint8_t>& presses, int32_t until) {
         std::vector<fired> out;
         world->shots.forEach([&](CbulletObject* s) { s->id = 1; });
-        while (world->frame < until) {
-            const auto range = presses.equal_range(world->frame + 1);
+        while (world->play.frame < until) {
+            const auto range = presses.equal_range(world->play.frame + 1);
             for (auto it = range.first; it != range.second; ++it)
                 harness.press(it->second);
             frame();
             world->shots.forEach([&](CbulletObject* s) {
                 if (s->id == -1) {
                     s->id = 1;
-                    out.push_back(fired{world->frame, s});
+                    out.push_back(fired{world->play.frame, s});
                 }
             });
         }

@@ -85,7 +85,7 @@ TEST_F(WorldFrame, TickOneRunsInTheFirstFrameOfAStageAndTickZeroNever) {
     addEnemyAt(2, 102);
     addEnemyAt(-3, 103);
     enterGaming(); // the stage loads and its first frame runs
-    EXPECT_EQ(world->frame, 1);
+    EXPECT_EQ(world->play.frame, 1);
     EXPECT_EQ(world->play.tick, 1);
     EXPECT_NE(world->findEnemy(101), nullptr);
     EXPECT_EQ(world->findEnemy(102), nullptr);
@@ -140,13 +140,13 @@ TEST_F(WorldFrame, AHeldFrameRunsItsCommandsButNothingElseAndShowsTheLastImage) 
     world->hudFactory = &makeHoldingHud;
     enterGaming();
     frame();
-    const int32_t frameBefore = world->frame, tickBefore = world->play.tick;
+    const int32_t frameBefore = world->play.frame, tickBefore = world->play.tick;
     HoldingHud::hold = true;
     world->postCommand(shakeScreen, 0);
     record().clear();
     frame();
     EXPECT_EQ(world->play.shakeCount, 54); // the command ran
-    EXPECT_EQ(world->frame, frameBefore);
+    EXPECT_EQ(world->play.frame, frameBefore);
     EXPECT_EQ(world->play.tick, tickBefore);
     EXPECT_EQ(world->play.shakeX, 0); // the shake does not run in a held frame
     const std::vector<DrawnQuad> quads = drawn();
@@ -157,7 +157,7 @@ TEST_F(WorldFrame, AHeldFrameRunsItsCommandsButNothingElseAndShowsTheLastImage) 
     HoldingHud::hold = false;
     record().clear();
     frame();
-    EXPECT_EQ(world->frame, frameBefore + 1);
+    EXPECT_EQ(world->play.frame, frameBefore + 1);
     EXPECT_NE(world->play.shakeX, 0);
 }
 
@@ -169,12 +169,12 @@ TEST_F(WorldFrame, AStageReloadedByARetryStaysHeldUntilTheNextFrame) {
     world->postCommand(retryFade, 50);
     record().clear();
     frame();
-    EXPECT_EQ(world->frame, 0); // reloaded, and not run in the frame of the reload
+    EXPECT_EQ(world->play.frame, 0); // reloaded, and not run in the frame of the reload
     for (const DrawnQuad& q : drawn())
         EXPECT_FALSE(q.intoPlayField);
     HoldingHud::hold = false;
     frame();
-    EXPECT_EQ(world->frame, 1);
+    EXPECT_EQ(world->play.frame, 1);
     EXPECT_EQ(world->play.tick, 1);
 }
 
@@ -189,12 +189,12 @@ TEST_F(WorldFrame, ASecondGameStartsLikeTheFirst) {
     EXPECT_EQ(world->hud, nullptr);
     EXPECT_EQ(world->ship, nullptr);
     EXPECT_EQ(world->playFieldSprite, nullptr);
-    world->shipType = 2;
+    world->play.shipType = 2;
     enterGaming();
     EXPECT_EQ(world->play.score, 0);
     EXPECT_EQ(world->play.lives, 4);
     EXPECT_EQ(world->play.continues, 3);
-    EXPECT_EQ(world->shipType, 2);
+    EXPECT_EQ(world->play.shipType, 2);
     EXPECT_NE(world->hud, nullptr);
     EXPECT_NE(world->ship, nullptr);
     EXPECT_EQ(world->moveFactories.size(), 3u);

@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
             const bool calm = world.hud && !world.hud->isIntroRunning() && !world.play.held && !world.play.clearing &&
                               !(world.dialogBox && world.dialogBox->active) && world.play.betweenCountdown == 0;
             if (world.play.stage == 1 && !stage1Done) {
-                if (world.boss || world.frame > 150 * 63) {
+                if (world.boss || world.play.frame > 150 * 63) {
                     stage1Done = true; // the boss is the next picture's
                     pilot.skipStage();
                 } else if (calm && n.enemies > 0) {

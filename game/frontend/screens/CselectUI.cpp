@@ -125,7 +125,7 @@ int32_t CselectUI::onEvent(int32_t event, uintptr_t a, int32_t b, int32_t c) {
     switch (event) {
     case menuClosed:
         if (confirmed) {
-            CgameWorld::instance().shipType = menu->selection;
+            CgameWorld::instance().play.shipType = menu->selection;
             CgameApp::instance()->requestState(appRequestChangeState, 3);
         }
         break;

@@ -161,7 +161,7 @@ void CMyBulletCommand::createBullet(BulletMLState* state, double dir, double spd
 
 int CMyBulletCommand::getTurn() {
     spend();
-    return world_.frame;
+    return world_.play.frame;
 }
 
 void CMyBulletCommand::vanish() {

@@ -50,7 +50,7 @@ void CvanshipObject::fire(CgameWorld& world) {
         fireParticles->fire();
     CsoundBank::instance()->playShot();
     flight.burstRunning = true;
-    const int32_t now = world.frame;
+    const int32_t now = world.play.frame;
     switch (weapon) {
     case 0:
         flight.weapon0Count = 1;
@@ -74,7 +74,7 @@ void CvanshipObject::fire(CgameWorld& world) {
 void CvanshipObject::updateBurst(CgameWorld& world) {
     if (!flight.burstRunning)
         return;
-    const int32_t now = world.frame;
+    const int32_t now = world.play.frame;
     switch (weapon) {
     case 0:
         if (now - flight.lastBurstFrame < flight.weapon0Interval)
