@@ -1,14 +1,5 @@
 #include "tests/support/first_use.h"
 
-#include "engine/CftFreetype2.h"
-#include "engine/CgxDX9.h"
-#include "engine/CinputDI.h"
-#include "engine/CosWin32.h"
-#include "engine/CsndAudiere.h"
-#include "engine/CtextureCache.h"
-#include "engine/VorloDevice.h"
-#include "engine/fs.h"
-#include "engine/log.h"
 #include "platform/audio.h"
 #include "platform/gpu.h"
 #include "platform/gpu_record.h"
@@ -28,36 +19,6 @@ namespace {
 // ---------------------------------------------------------------- checks
 // Each names what is left of one singleton; empty at first use.
 
-std::string textureCacheLeft() {
-    const CtextureCache* cache = CtextureCache::instance();
-    return cache->namedTextures.empty() && cache->memoryTextures.empty() ? "" : " textures";
-}
-
-std::string packsLeft() {
-    std::string s;
-    for (int32_t slot = 0; slot < fsPackSlots; ++slot)
-        if (fsEntryCount(slot) > 0)
-            s += " slot " + std::to_string(slot) + ";";
-    return s;
-}
-
-std::string deviceLeft() {
-    std::string s;
-    if (VorloDevice::current())
-        s += " the device;";
-    if (CosWin32::current())
-        s += " the OS driver;";
-    if (CinputDI::current())
-        s += " the input driver;";
-    if (CgxDX9::current())
-        s += " the graphics driver;";
-    if (CsndAudiere::current())
-        s += " the sound driver;";
-    if (CftFreetype2::current())
-        s += " the font driver;";
-    return s;
-}
-
 std::string windowsLeft() {
     std::string s;
     if (plat::windowCount())
@@ -69,49 +30,22 @@ std::string windowsLeft() {
     return s;
 }
 
-// ---------------------------------------------------------------- resets
-
-template <class T>
-void deleteDriver(T* driver) {
-    if (!driver)
-        return;
-    driver->destroy();
-    delete driver;
-}
-
-void releaseDevice() {
-    if (VorloDevice* device = VorloDevice::current()) {
-        device->release();
-        delete device;
-    }
-    // Drivers that a test made without the device.
-    deleteDriver(CosWin32::current());
-    deleteDriver(CinputDI::current());
-    deleteDriver(CgxDX9::current());
-    deleteDriver(CsndAudiere::current());
-    deleteDriver(CftFreetype2::current());
-}
-
-void detachPacks() {
-    for (int32_t slot = 0; slot < fsPackSlots; ++slot)
-        fsDetachPack(slot);
-}
-
 // Every singleton, in the order of the reset: each user before what it uses.
-// A singleton without a check (null) is reset every time. The game's layers
-// add theirs (addSingleton) in front of the engine's; a new singleton is one
-// more line, in its place in that order.
+// A singleton without a check (null) is reset every time. The platform's
+// are here; the layers above add theirs (addSingleton) in their places in
+// that order (the engine's from 50 on, the game's before them).
 std::vector<Singleton>& singletons() {
     static std::vector<Singleton> all = {
-        {"the texture cache", 50, textureCacheLeft, [] { CtextureCache::instance()->releaseAll(); }},
-        {"the resource packs", 60, packsLeft, detachPacks},
-        {"the engine", 70, deviceLeft, releaseDevice},
         {"the window system", 80, windowsLeft, plat::resetWindowSystem},
         // The C runtime's generator, which BulletML patterns draw their $rand
         // from (as Lua's math.random does): seeded as at the program's start.
         {"the C runtime's random generator", 90, nullptr, [] { std::srand(1); }},
-        {"the log file", 100, nullptr, logClose},
     };
+    return all;
+}
+
+std::vector<void (*)()>& seams() {
+    static std::vector<void (*)()> all;
     return all;
 }
 
@@ -122,6 +56,8 @@ bool gpuFaultsSet() {
 }
 
 } // namespace
+
+void addSeam(void (*reset)()) { seams().push_back(reset); }
 
 void addSingleton(const Singleton& singleton) {
     std::vector<Singleton>& all = singletons();
@@ -171,7 +107,8 @@ void resetSeams() {
     plat::setShellOpener("");
     if (plat::trayShown())
         plat::trayDelete(nullptr);
-    logSetHook(nullptr, nullptr);
+    for (void (*reset)() : seams())
+        reset();
 }
 
 } // namespace tbxtest

@@ -19,28 +19,33 @@ struct Singleton {
     void (*reset)();
 };
 
-// Adds a singleton of a layer above the engine to the checks: the engine's
-// come in order 50 and on, the game's before them. A layer's support adds
-// its own when the test program starts (AddSingleton), so a test program
-// checks the singletons of exactly the layers it links.
+// Adds a singleton of a layer above the platform to the checks: the
+// engine's come in order 50 to 70 and 100 (the log file), the game's before
+// them, the platform's at 80 and 90. A layer's support adds its own when the
+// test program starts (AddSingleton), so a test program checks the
+// singletons of exactly the layers it links.
 void addSingleton(const Singleton& singleton);
 struct AddSingleton {
     explicit AddSingleton(const Singleton& singleton) { addSingleton(singleton); }
 };
+// Adds a test seam of a layer above the platform, put back after the
+// platform's (resetSeams).
+void addSeam(void (*reset)());
 
 // What is not in its first-use state, one line each; empty when all are.
 std::vector<std::string> leftovers();
 
 // Puts every singleton back to its first-use state, each user before what it
 // uses: the application (its current state left and deleted), the world, the
-// game's shared resources (each of those where the program links it), the
-// texture cache, the resource packs, the engine device
-// and its drivers, the windows, the log file.
+// game's shared resources, the texture cache, the resource packs, the engine
+// device and its drivers (each of those where the program links its layer),
+// the windows, the log file.
 void resetSingletons();
 
 // Puts every test seam back to its default: windows with SDL, the automatic
 // graphics back end without faults, real audio devices, the system clock,
-// the SDL input and event sources, no log hook, no tray icon.
+// the SDL input and event sources, no tray icon; then those the layers above
+// added (the engine's: no log hook).
 void resetSeams();
 
 } // namespace tbxtest
