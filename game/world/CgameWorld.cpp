@@ -195,6 +195,7 @@ void CgameWorld::deleteDefinitions() {
     bulletPatterns.clear();
     patternIndex.clear();
     missingPatternIds.clear();
+    patternWork = {};
     for (Cdraw* d : drawDefs)
         delete d;
     drawDefs.clear();
@@ -253,6 +254,7 @@ void CgameWorld::reset() {
     commands.clear();
     timeline.clear();
     missingPatternIds.clear();
+    patternWork = {};
     moveFactories.clear();
     itemFactories.clear();
     lua.reopen();

@@ -278,6 +278,15 @@ public:
     std::unordered_map<int32_t, std::vector<CenemyObject*>> enemyIndex;
     // The shot pass's enemies by cell, built again at every pass.
     enemyGrid shotGrid;
+    // The callbacks the bullets' patterns made in the frame (the runners keep
+    // the count; a frame's bound, CMyBulletCommand::frameCallBudget, defers
+    // the turns past it), and whether a deferral was logged this stage.
+    struct patternWorkCount {
+        int32_t frame = -1;
+        int64_t calls = 0;
+        bool logged = false;
+    };
+    patternWorkCount patternWork;
 
     // A screen shake's length in frames, and its offsets, one a frame.
     static constexpr int32_t shakeFrames = 54;

@@ -3,8 +3,9 @@
 // a pattern comes out, runs it for a few hundred frames from every kind of
 // bullet (a free enemy bullet, one attached to an enemy, a player shot)
 // through the world's own passes (the enemies' pass runs the attached
-// bullets), or until it has made a few hundred thousand bullet-steps; then everything is cleared and every pool
-// object must have come back.
+// bullets), or until it has made a few hundred thousand bullet-steps or a
+// few frames' bound of pattern callbacks; then everything is cleared and
+// every pool object must have come back.
 #include "game/world/CgameWorld.h"
 #include "game/world/bullets/CMyBulletCommand.h"
 #include "game/world/bullets/CbulletObject.h"
@@ -24,6 +25,8 @@ constexpr int kFrames = 300;
 // frame; its run ends once this many bullet-steps are made, which is far
 // past the frame where it filled them.
 constexpr size_t kMostSteps = 300000;
+// Nor may it make more callbacks than a few frames of the world's bound.
+constexpr int64_t kMostCalls = 4 * CMyBulletCommand::frameCallBudget;
 
 bool sane(const CbulletObject* b) {
     return std::isfinite(b->x) && std::isfinite(b->y) && std::isfinite(b->direction) && std::isfinite(b->speed) &&
@@ -76,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         world.setEnemySimpleMove(1, 0.1f, 0.0f, 0.0f, 0.0f);
         world.enemyFire(1, 1, 0.5f, -1, 0, 0, 1, 0);
         size_t steps = 0;
-        for (int f = 0; f < kFrames && steps < kMostSteps; ++f) {
+        int64_t calls = 0;
+        for (int f = 0; f < kFrames && steps < kMostSteps && calls < kMostCalls; ++f) {
             // The enemy's bullets have the first frame to themselves (a
             // pattern that breeds fills the pool from whichever bullet runs
             // first); a free bullet and a player shot join in the second.
@@ -96,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (enemy)
                 check(enemy->bullets);
             world.updateShots();
+            calls += world.patternWork.frame == world.play.frame ? world.patternWork.calls : 0;
             check(world.enemyBullets);
             check(world.shots);
         }

@@ -2,7 +2,9 @@
 // the copies born during it only up to the bound of births, so the frame
 // ends; the rest are visited from the next pass on, first in the list. With
 // the bullets culled as fast as they are born, this is what would otherwise
-// run for ever: every cull frees a pool slot for the next copy.
+// run for ever: every cull frees a pool slot for the next copy. Copies that
+// fire without a wait are held by the frame's bound of pattern work.
+#include "game/world/bullets/CMyBulletCommand.h"
 #include "game/world/objects/objectPools.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scratch.h"
@@ -180,4 +182,36 @@ TEST_F(Breeding, AnEnemyNearTheCullEdgeFiringCopiesOfItselfEndsEveryFrameWithThe
     world->runPendingDeletes();
     EXPECT_EQ(bulletPool.liveCount(), 0);
     EXPECT_EQ(shotPool.liveCount(), 0);
+}
+
+// The same pattern firing without a wait: every turn of every copy fires
+// thousands, so the frame's turns together would make hundreds of millions
+// of callbacks. The frame ends at its bound of pattern work (the turn that
+// crosses it finishes), the turns past it wait for the next frame, which
+// starts its count anew, and the deferral is logged once.
+TEST_F(Breeding, CopiesFiredWithoutAWaitEndEachFrameAtItsBoundOfPatternWork) {
+    std::string pattern = kBreedingPattern;
+    pattern.replace(pattern.find("<wait>1</wait>"), 14, "<wait>0</wait>");
+    pattern.replace(pattern.find("9999"), 4, "6378");
+    writeFile("breed.xml", pattern);
+    LogCapture log;
+    world->createBp(kBreedingId, "breed.xml");
+    ASSERT_NE(world->findBulletML(kBreedingId), nullptr) << log.joined();
+    CenemyObject* e = enemy(1, 224, 300, 1 << 30);
+    ASSERT_NE(e, nullptr);
+    world->enemyFire(1, kBreedingId, 1.0f, bulletDraw, 0, 0, 1, 0);
+
+    const int64_t most = CMyBulletCommand::frameCallBudget + CMyBulletCommand::callBudget;
+    int deferredFrames = 0;
+    for (int f = 0; f < 20; ++f) {
+        frame();
+        ASSERT_EQ(world->patternWork.frame, world->play.frame) << "frame " << f;
+        ASSERT_LE(world->patternWork.calls, most) << "frame " << f;
+        deferredFrames += world->patternWork.calls >= CMyBulletCommand::frameCallBudget;
+    }
+    EXPECT_GT(deferredFrames, 10);
+    EXPECT_EQ(log.count("the turns left in the frame wait for the next"), 1) << log.joined();
+    world->clear(true);
+    world->runPendingDeletes();
+    EXPECT_EQ(bulletPool.liveCount(), 0);
 }

@@ -69,18 +69,33 @@ void CMyBulletCommand::spend() {
 }
 
 bool CMyBulletCommand::runTurn() {
+    CgameWorld::patternWorkCount& work = world_.patternWork;
+    if (work.frame != world_.play.frame) {
+        work.frame = world_.play.frame;
+        work.calls = 0;
+    }
+    if (work.calls >= frameCallBudget) {
+        if (!work.logged)
+            logPrint("ERROR::WORLD::the bullets' patterns made %lld callbacks in frame %d: the turns left in the "
+                     "frame wait for the next\n",
+                     static_cast<long long>(work.calls), world_.play.frame);
+        work.logged = true;
+        return true;
+    }
     calls_ = 0;
+    bool ran = false;
     try {
         run();
-        if (calls_ < callBudget)
-            return true;
-        reportPatternFailure(bullet->pattern, "a turn ran away (too many bullets or steps in one frame)");
+        ran = calls_ < callBudget;
+        if (!ran)
+            reportPatternFailure(bullet->pattern, "a turn ran away (too many bullets or steps in one frame)");
     } catch (const std::exception& e) {
         reportPatternFailure(bullet->pattern, e.what());
     } catch (...) {
         reportPatternFailure(bullet->pattern, "unknown error");
     }
-    return false;
+    work.calls += calls_;
+    return ran;
 }
 
 double CMyBulletCommand::getBulletDirection() {

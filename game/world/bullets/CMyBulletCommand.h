@@ -13,7 +13,12 @@
 // and stops a runaway pattern: a turn that makes callBudget callbacks (a
 // repeat of millions without a wait) ends the runner's actions there. Either
 // way the pattern is logged once (by its record, bulletPattern.h) and the
-// caller drops the runner.
+// caller drops the runner. The turns of one frame together are bounded too:
+// once the world's runners have made frameCallBudget callbacks in the frame
+// (thousands of bullets each firing thousands without a wait), the turns
+// left in it are not run, and their bullets go on along their way, to turn
+// again in the next frame (logged once a stage). Real stages make a few
+// hundred callbacks a frame; the densest benchmark row some 32,000.
 //
 // The bullet owns its runner and builds it inside its own storage, through
 // bulletRunner.h; only the bullets folder, its tests and benchmarks include
@@ -33,6 +38,8 @@ class CMyBulletCommand : public BulletMLRunner {
 public:
     // Callbacks one turn may make before the pattern counts as a runaway.
     static constexpr int32_t callBudget = 1 << 16;
+    // Callbacks all the turns of one frame may make before the rest wait.
+    static constexpr int64_t frameCallBudget = 1 << 18;
     // The largest speed, in pixels a frame either way, a pattern may give.
     static constexpr double maxSpeed = 10000.0;
 
