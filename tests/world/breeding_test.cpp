@@ -93,6 +93,21 @@ protected:
         world->ship->y = 560.0;
     }
 
+    // The pattern loaded under kBreedingId and fired once by a new enemy 1
+    // standing at (x, 300); none when either failed.
+    CenemyObject* fireFromEnemyAt(const std::string& pattern, int32_t x, LogCapture& log) {
+        writeFile("breed.xml", pattern);
+        world->createBp(kBreedingId, "breed.xml");
+        if (!world->findBulletML(kBreedingId)) {
+            ADD_FAILURE() << log.joined();
+            return nullptr;
+        }
+        CenemyObject* e = enemy(1, x, 300, 1 << 30);
+        if (e)
+            world->enemyFire(1, kBreedingId, 1.0f, bulletDraw, 0, 0, 1, 0);
+        return e;
+    }
+
     // The list the case's bullets live in.
     const CobjectList<CbulletObject>& listOf(Kind kind, CenemyObject* e) const {
         return kind == Kind::attached ? e->bullets : (kind == Kind::shot ? world->shots : world->enemyBullets);
@@ -147,20 +162,16 @@ TEST_F(Breeding, APassVisitsAtMostTheBoundOfBirthsAndTheNextPassGoesOnWithTheRes
 }
 
 TEST_F(Breeding, AnEnemyNearTheCullEdgeFiringCopiesOfItselfEndsEveryFrameWithTheListsBounded) {
-    writeFile("breed.xml", kBreedingPattern);
-    LogCapture log;
-    world->createBp(kBreedingId, "breed.xml");
-    ASSERT_NE(world->findBulletML(kBreedingId), nullptr) << log.joined();
     // The enemy, 32 pixels inside the right edge of the cull bounds, drifts
     // toward it (still inside after the last frame): every attached bullet
     // visited is carried by its move, a copy born in the visit too, so a line
     // of copies marches out of the bounds within one pass, and from there on
     // every copy is born outside them and culled at once, giving its slot to
     // the next.
-    CenemyObject* e = enemy(1, 480, 300, 1 << 30);
+    LogCapture log;
+    CenemyObject* e = fireFromEnemyAt(kBreedingPattern, 480, log);
     ASSERT_NE(e, nullptr);
     world->setEnemySimpleMove(1, 0.05f, 0.0f, 0.0f, 0.0f);
-    world->enemyFire(1, kBreedingId, 1.0f, bulletDraw, 0, 0, 1, 0);
 
     // Every frame ends, and every pass leaves its list with the objects still
     // live (at most the bullet and shot pools' 2 x 4000), the holes of those
@@ -193,13 +204,8 @@ TEST_F(Breeding, CopiesFiredWithoutAWaitEndEachFrameAtItsBoundOfPatternWork) {
     std::string pattern = kBreedingPattern;
     pattern.replace(pattern.find("<wait>1</wait>"), 14, "<wait>0</wait>");
     pattern.replace(pattern.find("9999"), 4, "6378");
-    writeFile("breed.xml", pattern);
     LogCapture log;
-    world->createBp(kBreedingId, "breed.xml");
-    ASSERT_NE(world->findBulletML(kBreedingId), nullptr) << log.joined();
-    CenemyObject* e = enemy(1, 224, 300, 1 << 30);
-    ASSERT_NE(e, nullptr);
-    world->enemyFire(1, kBreedingId, 1.0f, bulletDraw, 0, 0, 1, 0);
+    ASSERT_NE(fireFromEnemyAt(pattern, 224, log), nullptr);
 
     const int64_t most = CMyBulletCommand::frameCallBudget + CMyBulletCommand::callBudget;
     int deferredFrames = 0;
