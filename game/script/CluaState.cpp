@@ -1,7 +1,8 @@
 // The Lua state and its limits:
 //   open, close      luaL_newstate with every library, then the counting
 //                    allocator swapped in, the count hook, debug.sethook
-//                    replaced; lua_close frees through the same allocator
+//                    and package.loadlib replaced and require's C searchers
+//                    taken out; lua_close frees through the same allocator
 //   allocate         the exact byte count and the backstop
 //   countHook        the instruction budget and the memory cap of a call,
 //                    and the limit raised again at every instruction
@@ -53,6 +54,23 @@ void CluaState::open() {
     if (lua_istable(L, -1)) {
         lua_pushcfunction(L, &CluaState::refuseSethook);
         lua_setfield(L, -2, "sethook");
+    }
+    lua_pop(L, 1);
+    // A C library loaded by a script could take the hook away (Lua's own
+    // debug library opened again, say): package.loadlib refuses, and require
+    // looks for Lua modules only (the preload table and package.path).
+    lua_getfield(L, LUA_GLOBALSINDEX, "package");
+    if (lua_istable(L, -1)) {
+        lua_pushcfunction(L, &CluaState::refuseLoadlib);
+        lua_setfield(L, -2, "loadlib");
+        lua_getfield(L, -1, "loaders");
+        if (lua_istable(L, -1)) {
+            lua_pushnil(L);
+            lua_rawseti(L, -2, 4);
+            lua_pushnil(L);
+            lua_rawseti(L, -2, 3);
+        }
+        lua_pop(L, 1);
     }
     lua_pop(L, 1);
     // Every thread made from now on inherits the hook; outside a script call
@@ -189,6 +207,11 @@ void CluaState::countHook(lua_State* L, lua_Debug*) {
 int CluaState::refuseSethook(lua_State* L) {
     return luaL_error(L, "debug.sethook is not available to stage scripts: the game's instruction budget holds "
                          "the hook");
+}
+
+int CluaState::refuseLoadlib(lua_State* L) {
+    return luaL_error(L, "package.loadlib is not available to stage scripts: a C library could take the game's "
+                         "instruction budget away");
 }
 
 const char* CluaState::describe(limit l) {

@@ -29,8 +29,11 @@
 // Not counted: work inside one C function (a pathological string.find
 // pattern, io.read waiting for input), and Lua code that Lua itself runs with
 // hooks off: __gc finalisers, and the message handler of an error that a
-// finaliser raises. Their memory is still capped. debug.sethook refuses: the
-// count hook belongs to the budget.
+// finaliser raises. Their memory is still capped; a finaliser that never
+// returns hangs whatever collects it (a stage load, lua_close at the
+// program's end). debug.sethook refuses, since the count hook belongs to the
+// budget, and so does package.loadlib, and require finds no C module: a C
+// library could open Lua's debug library again and take the hook away.
 //
 // The state needs the C++ build of Lua (lua5.1-c++), whose protected calls
 // catch any C++ exception.
@@ -117,6 +120,7 @@ private:
     static void* allocate(void* ud, void* ptr, size_t osize, size_t nsize);
     static void countHook(lua_State* L, lua_Debug* ar);
     static int refuseSethook(lua_State* L);
+    static int refuseLoadlib(lua_State* L);
 
     size_t bytes = 0;           // what the state holds
     size_t kept = 0;            // what the script functions keep for the load

@@ -173,7 +173,7 @@ TEST(LuaState, ClosingEndsAFinalisersEndlessCoroutineAndDropsAFinalisersError) {
     EXPECT_EQ(s.bytesInUse(), 0u);
 }
 
-TEST(LuaState, ScriptsGetEveryStandardLibraryButTheHookStaysTheBudgets) {
+TEST(LuaState, ScriptsGetEveryStandardLibraryButNoWayToTakeTheBudgetsHook) {
     CluaState s;
     EXPECT_EQ(run(s.L, "assert(io.open and io.read and os.time and os.getenv and string.find and table.sort\n"
                        "  and math.sin and coroutine.create and package.loaders and require and loadstring\n"
@@ -182,6 +182,16 @@ TEST(LuaState, ScriptsGetEveryStandardLibraryButTheHookStaysTheBudgets) {
               "");
     EXPECT_EQ(run(s.L, "debug.sethook()"),
               "t.lua:1: debug.sethook is not available to stage scripts: the game's instruction budget holds the hook");
+    // Nor can a C library be loaded to open the debug library again.
+    EXPECT_EQ(run(s.L, "package.loadlib('liblua5.1-c++.so.0', 'luaopen_debug')"),
+              "t.lua:1: package.loadlib is not available to stage scripts: a C library could take the game's "
+              "instruction budget away");
+    EXPECT_EQ(run(s.L, "assert(#package.loaders == 2)\n"
+                       "package.cpath = './?.so;/usr/lib/x86_64-linux-gnu/?.so'\n"
+                       "local ok, e = pcall(require, 'liblua5.1-c++')\n"
+                       "assert(not ok and not e:find('cpath') and not e:find('%.so'), e)\n"
+                       "package.preload.mine = function() return 7 end assert(require('mine') == 7)"),
+              "");
     const CluaState::scriptCall call(s);
     EXPECT_NE(run(s.L, "pcall(debug.sethook) while true do end"), "");
     EXPECT_EQ(call.reached(), CluaState::limit::instructions);

@@ -218,6 +218,12 @@ TEST_F(ScriptHost, AScriptThatRunsPastALimitStopsThereWithOneLineAndKeepsWhatItR
          at + "3: error in portal: debug.sethook is not available to stage scripts: the game's instruction "
               "budget holds the hook",
          {19}},
+        // Nor by Lua's debug library opened again from its C library.
+        {"function portal()\n  setTick(-6) createNPC(20)\n"
+         "  package.loadlib('liblua5.1-c++.so.0', 'luaopen_debug')().sethook()\n  while true do end\nend\n",
+         at + "3: error in portal: package.loadlib is not available to stage scripts: a C library could take the "
+              "game's instruction budget away",
+         {20}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
