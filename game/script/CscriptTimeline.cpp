@@ -33,6 +33,8 @@ void CscriptTimeline::addCommand(int32_t tick, uint32_t code, const char* text, 
         slot = &ticks.back();
         slot->tick = tick;
     }
+    if (code == cmdLoadBG)
+        slot->lastBackground = slot->cmds.size();
     scriptCommand c;
     c.code = code;
     c.text = text ? text : "";
@@ -46,9 +48,12 @@ bool CscriptTimeline::runTick(int32_t tick) {
     if (!slot)
         return false;
     // Replay records nothing, so the slot does not change under the walk.
+    // A background that the tick replaces by a later one is not loaded: no
+    // frame would show it.
     const std::vector<scriptCommand>& cmds = slot->cmds;
     for (size_t i = 0; i < cmds.size(); ++i)
-        execute(cmds[i]);
+        if (cmds[i].code != cmdLoadBG || i == slot->lastBackground)
+            execute(cmds[i]);
     return true;
 }
 
@@ -76,15 +81,12 @@ void CscriptTimeline::execute(const scriptCommand& c) {
         if (w.dialogBox)
             w.dialogBox->begin();
         break;
-    case cmdCreateNPC:
-        if (w.dialogBox)
-            w.dialogBox->loadNpc(a[0]);
-        break;
+    case cmdCreateNPC: w.createNPC(a[0]); break;
     case cmdShowStageTitle: w.showStageTitle(a[0]); break;
     case cmdPassStage: w.postCommand(stageClear, 0); break;
     case cmdPlayEffectSound: CsoundBank::instance()->playSlot(a[0]); break;
-    case cmdPlayBGM: CsoundBank::instance()->playMusic(c.text.c_str()); break;
-    case cmdLoadOtherES: CsoundBank::instance()->loadSlot(a[0], c.text.c_str()); break;
+    case cmdPlayBGM: w.playBGM(c.text.c_str()); break;
+    case cmdLoadOtherES: w.loadOtherES(a[0], c.text.c_str()); break;
     default: break;
     }
 }

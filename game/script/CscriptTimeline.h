@@ -3,6 +3,7 @@
 // script functions append a command under the current recording tick; the
 // world replays the commands of one tick per ticking frame, and those of
 // tick -1 once during the stage load.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -48,6 +49,8 @@ struct scriptCommand {
 struct scriptTick {
     int32_t tick = 0;
     std::vector<scriptCommand> cmds;
+    // The tick's last loadBG, the one of them that replay runs.
+    size_t lastBackground = SIZE_MAX;
 };
 
 class CscriptTimeline {

@@ -42,7 +42,9 @@ CgameWorld::CgameWorld() : timeline(this) {
     enemyBullets.reserve(kListRoom);
     items.reserve(kListRoom);
     effects.reserve(kListRoom);
-    enemies.reserve(256);
+    // The enemies a pass leaves behind as holes stand beside the live ones
+    // until the next pass closes them.
+    enemies.reserve(2 * maxEnemies);
     commands.reserve(kListRoom);
 }
 
@@ -180,6 +182,7 @@ void CgameWorld::clear(bool deleteShip) {
     deleteDefinitions();
     effects.deleteAll();
     items.deleteAll();
+    reports = {};
 
     timeline.clear();
     if (dialogBox) {
@@ -255,6 +258,7 @@ void CgameWorld::reset() {
     timeline.clear();
     missingPatternIds.clear();
     patternWork = {};
+    reports = {};
     moveFactories.clear();
     itemFactories.clear();
     lua.reopen();

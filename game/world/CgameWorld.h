@@ -22,6 +22,7 @@
 #include "engine/Igx.h"
 #include "game/script/CluaState.h"
 #include "game/script/CscriptTimeline.h"
+#include "game/world/presentation/CdialogBox.h"
 #include "game/world/enemies/enemyGrid.h"
 #include "game/world/moves/moveFactories.h"
 #include "game/world/objects/CobjectList.h"
@@ -172,7 +173,11 @@ public:
     IitemImpl* createItemImpl(int32_t kind);
     void addShot(CbulletObject* shot);
     void addEnemyBullet(CbulletObject* bullet);
+    // An effect past maxEffects is deleted (logged once a stage).
     void addEffect(CeffectObject* effect);
+    // Whether addEffect would take one more: asked before making one where
+    // many may come at once (an enemy's die events).
+    bool effectRoom();
     void addItem(CitemObject* item);
 
     // ---- enemies and their fire (CgameWorld_enemies.cpp)
@@ -192,6 +197,12 @@ public:
     void loadBG(const char* file);
     void changeBGSpeed(float speed);
     void showStageTitle(int32_t n);
+    // The script's music, extra sounds and NPC portraits, within the stage's
+    // bounds: the sound bank's playMusic and loadSlot, the dialogue box's
+    // loadNpc.
+    void playBGM(const char* file);
+    void loadOtherES(int32_t slot, const char* file);
+    void createNPC(int32_t id);
 
     // ---- the stage script (CgameWorld_script.cpp)
     void registerScriptApi();
@@ -242,7 +253,8 @@ public:
     CobjectList<CitemObject> items;
     std::vector<Cdraw*> drawDefs;
     std::vector<bulletPattern*> bulletPatterns;
-    std::vector<int32_t> missingPatternIds; // asked for, not loaded, logged
+    // Asked for, not loaded, logged: at most maxMissingPatternsLogged ids.
+    std::vector<int32_t> missingPatternIds;
     std::vector<ImoveBehavior*> movePrototypes; // an entry may be none
     CluaState lua;
     CscriptTimeline timeline;
@@ -288,6 +300,64 @@ public:
     };
     patternWorkCount patternWork;
 
+    // What a stage's script may have the world build, far above what a
+    // stage needs (our two declare at most 51 draws, 17 patterns and 17
+    // moves, and hold a few dozen enemies at once), so that a loop written by
+    // mistake stops at a bound instead of stalling the game. What a bound
+    // refuses is not made, and logged once a stage.
+    //   The files each definition table reads in a stage (a refused pattern
+    //   file counts; a move's none entry does too).
+    static constexpr size_t maxDrawDefs = 1024;
+    static constexpr size_t maxBulletPatterns = 1024;
+    static constexpr size_t maxMovePrototypes = 1024;
+    //   The enemies alive in the enemies list.
+    static constexpr size_t maxEnemies = 256;
+    //   The die events an enemy holds.
+    static constexpr size_t maxDieEvents = 64;
+    //   The effects alive in the effects list (effects have no pool).
+    static constexpr size_t maxEffects = 1024;
+    //   The repeat-fire records alive.
+    static constexpr size_t maxRepeatFires = 1024;
+    //   The backgrounds, music pieces and extra sounds a stage loads (a
+    //   tick's loadBG followed by another in the same tick is not run at
+    //   all: no frame would show it). An NPC portrait is loaded once a stage.
+    static constexpr int32_t maxBackgroundLoads = 16;
+    static constexpr int32_t maxMusicChanges = 32;
+    static constexpr int32_t maxSoundLoads = 64;
+    //   The ids asked for without a pattern that get a line of their own.
+    static constexpr size_t maxMissingPatternsLogged = 32;
+
+    // The definition tables, as the once-a-stage reports name them.
+    enum definitionTable { drawTable, patternTable, moveTable, definitionTables };
+    // What a stage has logged once, and the pattern files it has read; the
+    // stage's clear puts it back.
+    struct stageReports {
+        struct declarations {
+            bool repeated = false; // an id declared again
+            bool full = false;     // a declaration past the bound
+        };
+        declarations tables[definitionTables];
+        size_t patternFilesRead = 0;
+        bool missingPatternsCut = false; // ids past maxMissingPatternsLogged
+        bool enemiesFull = false;
+        bool dieEventsFull = false;
+        bool effectsFull = false;
+        bool itemPoolEmpty = false; // a drop the item pool could not give
+        bool repeatFiresFull = false;
+        int32_t backgroundLoads = 0;
+        int32_t musicChanges = 0;
+        int32_t soundLoads = 0;
+        bool backgroundsFull = false;
+        bool musicFull = false;
+        bool soundsFull = false;
+        bool npcTried[CdialogBox::npcSlots] = {};
+        bool npcRepeated = false;
+    };
+    stageReports reports;
+    // Logs the line unless logged says a stage has logged it already, and
+    // sets logged.
+    static void logOnce(bool& logged, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
     // A screen shake's length in frames, and its offsets, one a frame.
     static constexpr int32_t shakeFrames = 54;
     static const int32_t shakeTable[shakeFrames];
@@ -297,4 +367,10 @@ private:
     CgameWorld(const CgameWorld&) = delete;
     CgameWorld& operator=(const CgameWorld&) = delete;
     void deleteDefinitions();
+    // Whether a declaration of the id in the table is read: not when a
+    // lookup finds the id already, nor when the table has read its bound of
+    // files this stage (read: those it has read). A refusal is logged once a
+    // stage for each table and reason.
+    bool mayDeclare(definitionTable table, bool declaredAlready, size_t read, size_t bound, int32_t id,
+                    const char* file);
 };

@@ -1,12 +1,15 @@
 // The enemies the stage script makes and drives: creation, the enemy
 // operations of the script's commands, enemy fire with its repeats, and the
-// background and banner commands.
+// background, banner, music, sound and portrait commands.
 //
 // Enemies are found by id through an index beside the enemy list (an id's
 // enemies in list order, so the first in the list is the one found, also
-// with duplicates): the repeat fire looks its enemy up every frame.
+// with duplicates): the repeat fire looks its enemy up every frame. The
+// field holds at most maxEnemies enemies alive (CgameWorld.h); a creation
+// past them makes nothing.
 #include "game/world/CgameWorld.h"
 
+#include "game/world/resources/CsoundBank.h"
 #include "game/world/presentation/Cbackground.h"
 #include "game/world/presentation/CstageTitle.h"
 #include "game/world/bullets/CbulletObject.h"
@@ -45,6 +48,15 @@ void CgameWorld::unindexEnemy(CenemyObject* enemy) {
 
 void CgameWorld::createEnemy(int32_t id, int32_t drawId, int32_t seq, int32_t moveId, int32_t x, int32_t y,
                              int32_t hp) {
+    // The commands that name a refused enemy's id reach whatever enemy of
+    // that id is alive, or none: its die events and boss mark are lost.
+    if (enemies.count() >= maxEnemies) {
+        logOnce(reports.enemiesFull,
+                "ERROR::WORLD::the field holds %zu enemies, the most it takes: enemy %d is not made, nor any other "
+                "while it holds as many (logged once a stage)\n",
+                maxEnemies, id);
+        return;
+    }
     CenemyObject* e = new CenemyObject(x, y, drawId, seq);
     e->id = id;
     e->setMoveBehavior(createMoveInstance(moveId));
@@ -68,8 +80,16 @@ void CgameWorld::enemyFire(int32_t enemyId, int32_t patternId, float rank, int32
         root->setOwnerEnemy(e);
         e->addBullet(root);
     }
-    if (count != 1)
-        repeatFires.push_back(repeatFire{count, 1, interval, 0, enemyId, patternId, rank, drawId, dx, dy});
+    if (count == 1)
+        return;
+    if (repeatFires.size() >= maxRepeatFires) {
+        logOnce(reports.repeatFiresFull,
+                "ERROR::WORLD::%zu enemy fires repeat already, the most there may be: the fire of enemy %d and "
+                "every one after it while as many repeat fire their root bullet only (logged once a stage)\n",
+                maxRepeatFires, enemyId);
+        return;
+    }
+    repeatFires.push_back(repeatFire{count, 1, interval, 0, enemyId, patternId, rank, drawId, dx, dy});
 }
 
 void CgameWorld::changeEnemyMove(int32_t enemyId, int32_t moveId) {
@@ -83,8 +103,17 @@ void CgameWorld::setEnemySimpleMove(int32_t enemyId, float vx, float vy, float a
 }
 
 void CgameWorld::setEnemyDieEvent(int32_t enemyId, int32_t type, int32_t p1, int32_t p2) {
-    if (CenemyObject* e = findEnemy(enemyId))
-        e->addDieEvent(type, p1, p2);
+    CenemyObject* e = findEnemy(enemyId);
+    if (!e)
+        return;
+    if (e->dieEvents.size() >= maxDieEvents) {
+        logOnce(reports.dieEventsFull,
+                "ERROR::WORLD::enemy %d holds %zu die events, the most an enemy takes: this one (type %d) and every "
+                "one after it on a full enemy are not added (logged once a stage)\n",
+                enemyId, maxDieEvents, type);
+        return;
+    }
+    e->addDieEvent(type, p1, p2);
 }
 
 void CgameWorld::setEnemyScore(int32_t enemyId, int32_t value) {
@@ -134,6 +163,14 @@ void CgameWorld::updateRepeatFire() {
 }
 
 void CgameWorld::loadBG(const char* file) {
+    if (reports.backgroundLoads >= maxBackgroundLoads) {
+        logOnce(reports.backgroundsFull,
+                "ERROR::WORLD::the stage has loaded %d backgrounds, the most it may: %s and every one after it are "
+                "not loaded (logged once a stage)\n",
+                maxBackgroundLoads, file ? file : "");
+        return;
+    }
+    ++reports.backgroundLoads;
     if (background) {
         background->release();
         delete background;
@@ -152,4 +189,47 @@ void CgameWorld::showStageTitle(int32_t n) {
     (void)n; // the banner shows the stage it was made for
     if (stageTitle)
         stageTitle->start();
+}
+
+void CgameWorld::playBGM(const char* file) {
+    if (reports.musicChanges >= maxMusicChanges) {
+        logOnce(reports.musicFull,
+                "ERROR::WORLD::the stage has started %d pieces of music, the most it may: %s and every one after it "
+                "are not played (logged once a stage)\n",
+                maxMusicChanges, file ? file : "");
+        return;
+    }
+    ++reports.musicChanges;
+    CsoundBank::instance()->playMusic(file ? file : "");
+}
+
+void CgameWorld::loadOtherES(int32_t slot, const char* file) {
+    if (reports.soundLoads >= maxSoundLoads) {
+        logOnce(reports.soundsFull,
+                "ERROR::WORLD::the stage has loaded %d sounds, the most it may: %s (slot %d) and every one after it "
+                "are not loaded (logged once a stage)\n",
+                maxSoundLoads, file ? file : "", slot);
+        return;
+    }
+    ++reports.soundLoads;
+    CsoundBank::instance()->loadSlot(slot, file ? file : "");
+}
+
+void CgameWorld::createNPC(int32_t id) {
+    if (!dialogBox)
+        return;
+    // A slot reads the same picture whenever it loads: once a stage is
+    // enough, whether it was read or not.
+    if (id >= 0 && id < CdialogBox::npcSlots) {
+        bool& tried = reports.npcTried[id];
+        if (tried) {
+            logOnce(reports.npcRepeated,
+                    "ERROR::WORLD::NPC portrait %d is loaded again: the stage loads each portrait once, this load "
+                    "and every later one of a loaded portrait read nothing (logged once a stage)\n",
+                    id);
+            return;
+        }
+        tried = true;
+    }
+    dialogBox->loadNpc(id);
 }

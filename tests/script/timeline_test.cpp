@@ -1,12 +1,15 @@
 // The script timeline as the world records and replays it: slots in the
 // order each tick was first recorded, commands in call order within a tick,
 // the ticks that never run, a retry that records afresh and replays from
-// tick 1, frames that do not tick, and ticks of any size.
+// tick 1, frames that do not tick, ticks of any size, and a tick's
+// backgrounds, of which only the last is loaded.
 #include "game/world/presentation/CdialogBox.h"
 #include "game/world/enemies/CenemyObject.h"
 #include "game/world/moves/ImoveBehavior.h"
 #include "game/world/ui/IstgUI.h"
+#include "game/world/presentation/Cbackground.h"
 #include "tests/script/script_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/scratch.h"
 
 #include <gtest/gtest.h>
@@ -121,15 +124,19 @@ TEST_F(Timeline, TheTickStandsStillInHeldAndDialogueFramesAndGoesOnAfterThem) {
 }
 
 TEST_F(Timeline, ATickKeepsEveryCommandRecordedAtIt) {
-    stageScript(1, "function portal() setTick(2) for i = 1, 300 do createEnemy(i, -1, 0, -1, i, 10, 1) end end");
+    // Far more than 128 commands, as many enemies as the field holds.
+    static_assert(CgameWorld::maxEnemies > 128, "the tick is to hold more than 128 commands");
+    const int n = static_cast<int>(CgameWorld::maxEnemies);
+    stageScript(1, "function portal() setTick(2) for i = 1, " + std::to_string(n) +
+                       " do createEnemy(i, -1, 0, -1, i, 10, 1) end end");
     enterGaming();
     ASSERT_EQ(world->timeline.ticks.size(), 1u);
-    EXPECT_EQ(world->timeline.ticks[0].cmds.size(), 300u);
+    EXPECT_EQ(world->timeline.ticks[0].cmds.size(), static_cast<size_t>(n));
     frame();
-    ASSERT_EQ(world->enemies.count(), 300u);
+    ASSERT_EQ(world->enemies.count(), static_cast<size_t>(n));
     EXPECT_NE(world->findEnemy(129), nullptr);
-    EXPECT_NE(world->findEnemy(300), nullptr);
-    EXPECT_EQ(world->enemies.at(299)->id, 300);
+    EXPECT_NE(world->findEnemy(n), nullptr);
+    EXPECT_EQ(world->enemies.at(static_cast<size_t>(n) - 1)->id, n);
 }
 
 TEST_F(Timeline, DefinitionsRecordedAtTickMinusOneExistBeforeTheFirstFrame) {
@@ -165,6 +172,27 @@ TEST_F(Timeline, TenThousandTicksRecordAndReplayOneByOne) {
     for (int32_t t = 2; t <= 10000; ++t)
         EXPECT_TRUE(world->timeline.runTick(t));
     EXPECT_NE(world->findEnemy(1), nullptr);
+}
+
+TEST_F(Timeline, OfATicksBackgroundsOnlyTheLastIsLoadedTheRestStayRecorded) {
+    stageScript(1, "function portal()\n"
+                   "  setTick(-1) loadBG('first.ini') loadBG('second.ini')\n"
+                   "  setTick(3) loadBG('third.ini') changeBGSpeed(4) loadBG('fourth.ini') changeBGSpeed(2)\n"
+                   "  setTick(4) loadBG('fifth.ini')\n"
+                   "end\n");
+    tbxtest::LogCapture log;
+    enterGaming(); // tick 1
+    EXPECT_FALSE(log.contains("first.ini"));
+    EXPECT_EQ(log.count("cannot open background file second.ini"), 1);
+    frames(2); // tick 3
+    EXPECT_FALSE(log.contains("third.ini"));
+    EXPECT_EQ(log.count("cannot open background file fourth.ini"), 1);
+    ASSERT_NE(world->background, nullptr);
+    EXPECT_EQ(world->background->speed, 2.0f) << "the tick's other commands all run";
+    frame(); // tick 4: a tick of its own loads its background
+    EXPECT_EQ(log.count("cannot open background file fifth.ini"), 1);
+    EXPECT_EQ(at(3).size(), 4u) << "replay skips; it drops nothing";
+    EXPECT_EQ(world->reports.backgroundLoads, 3);
 }
 
 } // namespace

@@ -38,6 +38,18 @@ std::string uiTexturesLeft() {
     return "";
 }
 
+// Whether nothing of a stage is counted or logged once in the reports.
+bool reportsAsNew(const CgameWorld::stageReports& r) {
+    bool any = r.patternFilesRead != 0 || r.backgroundLoads != 0 || r.musicChanges != 0 || r.soundLoads != 0;
+    for (const auto& t : r.tables)
+        any = any || t.repeated || t.full;
+    for (bool tried : r.npcTried)
+        any = any || tried;
+    any = any || r.missingPatternsCut || r.enemiesFull || r.dieEventsFull || r.effectsFull || r.itemPoolEmpty ||
+          r.repeatFiresFull || r.backgroundsFull || r.musicFull || r.soundsFull || r.npcRepeated;
+    return !any;
+}
+
 std::string worldLeft() {
     const CgameWorld& w = CgameWorld::instance();
     std::string s;
@@ -50,6 +62,8 @@ std::string worldLeft() {
     if (!w.drawDefs.empty() || !w.bulletPatterns.empty() || !w.missingPatternIds.empty() || !w.movePrototypes.empty() ||
         !w.timeline.ticks.empty())
         s += " a stage's definitions or timeline;";
+    if (!reportsAsNew(w.reports))
+        s += " a stage's counts of what it loaded and its once-a-stage log lines;";
     if (!w.commands.empty())
         s += " queued commands;";
     if (!w.moveFactories.empty() || !w.itemFactories.empty())

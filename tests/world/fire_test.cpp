@@ -1,5 +1,5 @@
 // The stage's definitions and enemy fire: lookups where the first
-// declaration of an id wins, moves without a kind, the root bullet that
+// declaration of an id wins and a later one reads nothing, moves without a kind, the root bullet that
 // hangs on its enemy and the repeats that fly free, their timing, their end,
 // the stage-clear fades that stop them and the stage start that drops the
 // ones its script made; the background and banner commands with nothing to
@@ -10,6 +10,7 @@
 #include "game/world/moves/ImoveBehavior.h"
 #include "game/world/objects/Cdraw.h"
 #include "platform/profile.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/scratch.h"
 #include "tests/world/play_fixture.h"
 
@@ -138,25 +139,37 @@ TEST_F(Fire, NoRepeatIsFiredAndNoTimerRunsWhileTheStageClearFades) {
     EXPECT_EQ(world->enemyBullets.count(), 1u);
 }
 
-TEST_F(Fire, TheFirstDeclarationOfAnIdIsTheOneFound) {
+TEST_F(Fire, TheFirstDeclarationOfAnIdStandsAndALaterOneReadsNoFile) {
+    LogCapture log;
     squareDraw("small.ini", 8);
     world->createDraw(90, "small.ini");
+    const size_t draws = world->drawDefs.size();
     world->createDraw(90, "enemy.ini");
-    ASSERT_EQ(world->drawDefs.size(), 7u + 4u + 2u + 2u);
-    EXPECT_EQ(world->findDrawDefinition(90), world->drawDefs[world->drawDefs.size() - 2]);
+    world->createDraw(90, "missing.ini");
+    EXPECT_EQ(world->drawDefs.size(), draws);
+    EXPECT_FALSE(log.contains("cannot open draw file missing.ini")) << "the file of a repeated id is not read";
+    EXPECT_EQ(log.count("draw definition 90 (enemy.ini) is declared again"), 1);
+    EXPECT_EQ(log.count("is declared again"), 1) << "logged once a stage";
+    EXPECT_EQ(world->findDrawDefinition(90), world->drawDefs.back());
     Cdraw* d = world->createDrawInstance(90);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->getShape(), world->drawDefs[world->drawDefs.size() - 2]->getShape());
+    EXPECT_EQ(d->getShape(), world->drawDefs.back()->getShape());
     delete d;
 
-    writeFile("other.xml", kWaitPattern);
-    world->createBp(waitPattern, "other.xml");
+    const size_t patterns = world->bulletPatterns.size();
+    world->createBp(waitPattern, "missing.xml");
+    EXPECT_EQ(world->bulletPatterns.size(), patterns);
     EXPECT_EQ(world->findBulletML(waitPattern), world->bulletPatterns[0]);
+    EXPECT_FALSE(log.contains("missing.xml) cannot be read"));
+    EXPECT_EQ(log.count("BulletML pattern 1 (missing.xml) is declared again"), 1);
     EXPECT_EQ(world->findBulletML(77), nullptr);
 
     move(7, "curve.ini", "[info]\ntype=2\nnodes=1\n[0]\nstate=0\ncenterX=0\ncenterY=0\nspeed=0.1\naccSpeed=0\ntick=5\n"
                          "next_node=-1\n");
+    const size_t moves = world->movePrototypes.size();
     move(7, "fixed.ini", "[info]\ntype=1\nnodes=1\n[0]\nstate=0\ndestX=0\ndestY=0\nnext_node=-1\n");
+    EXPECT_EQ(world->movePrototypes.size(), moves);
+    EXPECT_EQ(log.count("move definition 7 (fixed.ini) is declared again"), 1);
     ImoveBehavior* m = world->createMoveInstance(7);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->getType(), 2);

@@ -5,7 +5,6 @@
 #include "game/world/enemies/CenemyObject.h"
 
 #include "engine/cdBox.h"
-#include "engine/log.h"
 #include "game/world/CgameWorld.h"
 #include "game/world/resources/CsoundBank.h"
 #include "game/world/bullets/CbulletObject.h"
@@ -187,7 +186,8 @@ void CenemyObject::runDieEvents(CgameWorld& world) {
         const dieEvent ev = dieEvents[i];
         switch (ev.type) {
         case dieEffect:
-            world.addEffect(new CeffectObject(x, y, kDieEffectFrames, ev.p1, 0));
+            if (world.effectRoom())
+                world.addEffect(new CeffectObject(x, y, kDieEffectFrames, ev.p1, 0));
             break;
         case dieDropItems: {
             // Each item scatters by the number dropped together; a drop larger
@@ -196,7 +196,10 @@ void CenemyObject::runDieEvents(CgameWorld& world) {
             for (int32_t k = 0; k < ev.p2; ++k) {
                 CitemObject* item = new CitemObject(px, py, ev.p1, ev.p2);
                 if (!item) {
-                    logPrint("ERROR::WORLD::enemy %d drops %d items, the item pool gave %d\n", id, ev.p2, k);
+                    CgameWorld::logOnce(world.reports.itemPoolEmpty,
+                                        "ERROR::WORLD::enemy %d drops %d items, the item pool gave %d (logged once a "
+                                        "stage)\n",
+                                        id, ev.p2, k);
                     break;
                 }
                 world.addItem(item);
