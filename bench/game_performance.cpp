@@ -42,7 +42,6 @@
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -206,38 +205,6 @@ int playChild(const Options& o, const char* outFile, int32_t paceFrom, int32_t p
 }
 
 // ---------------------------------------------------------------- the parent
-std::string g_self;
-
-// Runs this program again with the arguments; its exit code, -1 if it could
-// not run or was killed.
-int runSelf(const std::vector<std::string>& args, int keepFd = -1) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(g_self.c_str()));
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        if (keepFd >= 0)
-            fcntl(keepFd, F_SETFD, 0);
-        // The game's log goes to its file; the terminal keeps the figures.
-        const int quiet = open("child-output.log", O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (quiet >= 0) {
-            dup2(quiet, 1);
-            dup2(quiet, 2);
-            close(quiet);
-        }
-        execv(g_self.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::vector<FrameRecord> readRecords(const std::string& file) {
     std::vector<FrameRecord> r;
     std::ifstream in(file, std::ios::binary | std::ios::ate);
@@ -289,23 +256,6 @@ void printLogTail() {
         std::printf("    log: %s\n", lines[i].c_str());
 }
 
-// Links every entry of the content folder into the working directory (the
-// game's log and nothing else is written there).
-bool prepareScratch(std::string& dir) {
-    char tmpl[] = "/tmp/tbx-bench-game-XXXXXX";
-    if (!mkdtemp(tmpl))
-        return false;
-    dir = tmpl;
-    std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(TBX_CONTENT_DIR, ec)) {
-        const std::string name = e.path().filename().string();
-        if (name == "CMakeLists.txt" || name == "debug_console")
-            continue;
-        fs::create_symlink(e.path(), dir + "/" + name, ec);
-    }
-    return chdir(dir.c_str()) == 0;
-}
-
 void startup(const Options& o) {
     std::printf("== start-up: process start to the first frame presented (%d runs, each a new process)\n",
                 o.startups);
@@ -317,7 +267,7 @@ void startup(const Options& o) {
         fcntl(fds[0], F_SETFD, FD_CLOEXEC);
         fcntl(fds[1], F_SETFD, FD_CLOEXEC);
         const int64_t spawned = monotonicNs();
-        const int rc = runSelf({"--first-frame", std::to_string(fds[1])}, fds[1]);
+        const int rc = bench::runSelf({"--first-frame", std::to_string(fds[1])}, fds[1]);
         close(fds[1]);
         char buf[256] = {};
         const ssize_t got = read(fds[0], buf, sizeof buf - 1);
@@ -355,7 +305,7 @@ std::vector<StagePeaks> playAll(const Options& o) {
                 o.ship, o.seed);
     std::vector<StagePeaks> peaks;
     const steady::time_point t0 = steady::now();
-    const int rc = runSelf({"--play", "frames.bin", "--ship", std::to_string(o.ship), "--seed",
+    const int rc = bench::runSelf({"--play", "frames.bin", "--ship", std::to_string(o.ship), "--seed",
                             std::to_string(o.seed), "--stage-minutes", std::to_string(o.stageMinutes)});
     const std::vector<FrameRecord> rec = readRecords("frames.bin");
     if (rc != 0 || rec.empty()) {
@@ -429,7 +379,7 @@ void pacing(const Options& o, const std::vector<StagePeaks>& peaks) {
     bool met = true;
     for (const StagePeaks& p : peaks) {
         const int32_t from = std::max(0, p.bulletPeak.loopFrame - count / 2);
-        const int rc = runSelf({"--play", "pacing.bin", "--ship", std::to_string(o.ship), "--seed",
+        const int rc = bench::runSelf({"--play", "pacing.bin", "--ship", std::to_string(o.ship), "--seed",
                                 std::to_string(o.seed), "--stage-minutes", std::to_string(o.stageMinutes), "--pace",
                                 std::to_string(from), std::to_string(count)});
         const std::vector<FrameRecord> rec = readRecords("pacing.bin");
@@ -512,13 +462,9 @@ int main(int argc, char** argv) {
         return playChild(o, rest[0].c_str(), rest.size() > 2 ? atoi(rest[1].c_str()) : -1,
                          rest.size() > 2 ? atoi(rest[2].c_str()) : 0);
 
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return 1;
-    g_self.assign(self, static_cast<size_t>(n));
+    // The game's log and nothing else is written in the scratch folder.
     std::string dir;
-    if (!prepareScratch(dir)) {
+    if (!bench::enterContentScratch(TBX_CONTENT_DIR, "tbx-bench-game", {}, dir)) {
         std::perror("scratch directory");
         return 1;
     }

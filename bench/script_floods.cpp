@@ -39,7 +39,6 @@
 #include <GL/gl.h>
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -124,8 +123,6 @@ const floodCase kCases[] = {
 };
 constexpr int kCaseCount = static_cast<int>(sizeof kCases / sizeof kCases[0]);
 
-std::string g_self;
-
 // The first stage's script, its "portal" followed by the flood.
 std::string floodedScript(const floodCase& c, const std::string& turns) {
     std::ifstream in(std::string(TBX_CONTENT_DIR) + "/LuaScript/stage1.lua", std::ios::binary);
@@ -134,52 +131,6 @@ std::string floodedScript(const floodCase& c, const std::string& turns) {
     s << "\nlocal stagePortal = portal\nfunction portal()\n  stagePortal()\n  " << c.before << "\n  setTick("
       << c.tick << ")\n  for i = 1, " << turns << " do " << c.call << " end\nend\n";
     return s.str();
-}
-
-// Links every entry of the content folder into the working directory but
-// the scripts, which get a folder of their own.
-bool prepareScratch(std::string& dir) {
-    char tmpl[] = "/tmp/tbx-bench-floods-XXXXXX";
-    if (!mkdtemp(tmpl))
-        return false;
-    dir = tmpl;
-    std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(TBX_CONTENT_DIR, ec)) {
-        const std::string name = e.path().filename().string();
-        if (name == "CMakeLists.txt" || name == "debug_console" || name == "LuaScript")
-            continue;
-        fs::create_symlink(e.path(), dir + "/" + name, ec);
-    }
-    fs::create_directory(dir + "/LuaScript", ec);
-    fs::create_symlink(fs::path(TBX_CONTENT_DIR) / "LuaScript/stage2.lua", dir + "/LuaScript/stage2.lua", ec);
-    return chdir(dir.c_str()) == 0;
-}
-
-int runSelf(const std::vector<std::string>& args, int keepFd) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(g_self.c_str()));
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        fcntl(keepFd, F_SETFD, 0);
-        // The game's log goes to its file; the terminal keeps the figures.
-        const int quiet = open("child-output.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (quiet >= 0) {
-            dup2(quiet, 1);
-            dup2(quiet, 2);
-            close(quiet);
-        }
-        execv(g_self.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 double msSince(steady::time_point t) { return std::chrono::duration<double, std::milli>(steady::now() - t).count(); }
@@ -318,16 +269,16 @@ int main(int argc, char** argv) {
     if (caseIndex >= 0 && caseIndex < kCaseCount)
         return caseChild(kCases[caseIndex], framesAfter, resultFd);
 
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return 1;
-    g_self.assign(self, static_cast<size_t>(n));
+    // The scripts get a folder of their own: the flooded first stage, the
+    // second as it stands.
     std::string dir;
-    if (!prepareScratch(dir)) {
+    if (!bench::enterContentScratch(TBX_CONTENT_DIR, "tbx-bench-floods", {"LuaScript"}, dir) ||
+        !fs::create_directory("LuaScript")) {
         std::perror("scratch directory");
         return 1;
     }
+    std::error_code ec;
+    fs::create_symlink(fs::path(TBX_CONTENT_DIR) / "LuaScript/stage2.lua", "LuaScript/stage2.lua", ec);
     if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -349,7 +300,7 @@ int main(int argc, char** argv) {
             return 1;
         fcntl(fds[0], F_SETFD, FD_CLOEXEC);
         fcntl(fds[1], F_SETFD, FD_CLOEXEC);
-        const int rc = runSelf({"--case", std::to_string(i), std::to_string(fds[1]), "--frames",
+        const int rc = bench::runSelf({"--case", std::to_string(i), std::to_string(fds[1]), "--frames",
                                 std::to_string(framesAfter)},
                                fds[1]);
         close(fds[1]);

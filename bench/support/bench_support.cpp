@@ -11,13 +11,16 @@
 #include "platform/gpu_record.h"
 #include "platform/window.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace bench {
@@ -116,6 +119,56 @@ bool enterScratchFolder(const char* prefix) {
 void writeText(const char* name, const std::string& text) {
     std::ofstream f(name, std::ios::binary);
     f << text;
+}
+
+bool enterContentScratch(const char* content, const char* prefix, const std::vector<std::string>& skip,
+                         std::string& dir) {
+    namespace fs = std::filesystem;
+    std::string tmpl = std::string("/tmp/") + prefix + "-XXXXXX";
+    if (!mkdtemp(tmpl.data()))
+        return false;
+    dir = tmpl;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(content, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name == "CMakeLists.txt" || name == "debug_console" ||
+            std::find(skip.begin(), skip.end(), name) != skip.end())
+            continue;
+        fs::create_symlink(e.path(), dir + "/" + name, ec);
+    }
+    return chdir(dir.c_str()) == 0;
+}
+
+int runSelf(const std::vector<std::string>& args, int keepFd) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return -1;
+    self[n] = '\0';
+    std::vector<char*> argv;
+    argv.push_back(self);
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        if (keepFd >= 0)
+            fcntl(keepFd, F_SETFD, 0);
+        const int quiet = open("child-output.log", O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (quiet >= 0) {
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            close(quiet);
+        }
+        execv(self, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 CgameApp* startGaming() {

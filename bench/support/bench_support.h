@@ -4,7 +4,8 @@
 // program they time (the whole game headless in its gaming state, or the
 // engine's device alone), both on the recording graphics back end with
 // recording off so that a frame's submission costs what the driver does;
-// the calling thread's CPU time and the machine's load during a run.
+// the calling thread's CPU time and the machine's load during a run; runs of
+// the benchmark itself in processes of their own.
 #include <chrono>
 #include <string>
 #include <vector>
@@ -60,6 +61,17 @@ private:
 // standard error) if that failed.
 bool enterScratchFolder(const char* prefix);
 void writeText(const char* name, const std::string& text);
+// Makes a folder /tmp/<prefix>-XXXXXX holding a link to every entry of the
+// content folder but its CMakeLists.txt, its log ("debug_console") and the
+// names in skip, and enters it (dir names it); false if that failed.
+bool enterContentScratch(const char* content, const char* prefix, const std::vector<std::string>& skip,
+                         std::string& dir);
+
+// Runs this program again with the arguments and waits for it: its output
+// goes to "child-output.log" in the working directory (the game's log stays
+// off the terminal, which keeps the figures) and keepFd, if not -1, stays
+// open in it. Its exit code, -1 if it could not run or was killed.
+int runSelf(const std::vector<std::string>& args, int keepFd = -1);
 
 // The game, headless with offline sound, asked for its gaming state and run
 // for the frame that enters it.

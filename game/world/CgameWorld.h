@@ -344,12 +344,13 @@ public:
         bool effectsFull = false;
         bool itemPoolEmpty = false; // a drop the item pool could not give
         bool repeatFiresFull = false;
-        int32_t backgroundLoads = 0;
-        int32_t musicChanges = 0;
-        int32_t soundLoads = 0;
-        bool backgroundsFull = false;
-        bool musicFull = false;
-        bool soundsFull = false;
+        // What a stage loads at most its bound of: how many it has loaded,
+        // and whether a load past them was logged.
+        struct loads {
+            int32_t count = 0;
+            bool full = false;
+        };
+        loads backgrounds, music, sounds;
         bool npcTried[CdialogBox::npcSlots] = {};
         bool npcRepeated = false;
     };
@@ -373,4 +374,7 @@ private:
     // stage for each table and reason.
     bool mayDeclare(definitionTable table, bool declaredAlready, size_t read, size_t bound, int32_t id,
                     const char* file);
+    // Counts one more load of a kind (what: "backgrounds") that a stage
+    // loads at most bound of; false past them, logged once a stage.
+    bool mayLoad(stageReports::loads& kind, int32_t bound, const char* what, const char* file);
 };

@@ -162,15 +162,21 @@ void CgameWorld::updateRepeatFire() {
     repeatFires.resize(out);
 }
 
-void CgameWorld::loadBG(const char* file) {
-    if (reports.backgroundLoads >= maxBackgroundLoads) {
-        logOnce(reports.backgroundsFull,
-                "ERROR::WORLD::the stage has loaded %d backgrounds, the most it may: %s and every one after it are "
-                "not loaded (logged once a stage)\n",
-                maxBackgroundLoads, file ? file : "");
-        return;
+bool CgameWorld::mayLoad(stageReports::loads& kind, int32_t bound, const char* what, const char* file) {
+    if (kind.count < bound) {
+        ++kind.count;
+        return true;
     }
-    ++reports.backgroundLoads;
+    logOnce(kind.full,
+            "ERROR::WORLD::the stage has loaded %d %s, the most it may: %s and every one after it are not loaded "
+            "(logged once a stage)\n",
+            bound, what, file);
+    return false;
+}
+
+void CgameWorld::loadBG(const char* file) {
+    if (!mayLoad(reports.backgrounds, maxBackgroundLoads, "backgrounds", file ? file : ""))
+        return;
     if (background) {
         background->release();
         delete background;
@@ -192,27 +198,13 @@ void CgameWorld::showStageTitle(int32_t n) {
 }
 
 void CgameWorld::playBGM(const char* file) {
-    if (reports.musicChanges >= maxMusicChanges) {
-        logOnce(reports.musicFull,
-                "ERROR::WORLD::the stage has started %d pieces of music, the most it may: %s and every one after it "
-                "are not played (logged once a stage)\n",
-                maxMusicChanges, file ? file : "");
-        return;
-    }
-    ++reports.musicChanges;
-    CsoundBank::instance()->playMusic(file ? file : "");
+    if (mayLoad(reports.music, maxMusicChanges, "pieces of music", file ? file : ""))
+        CsoundBank::instance()->playMusic(file ? file : "");
 }
 
 void CgameWorld::loadOtherES(int32_t slot, const char* file) {
-    if (reports.soundLoads >= maxSoundLoads) {
-        logOnce(reports.soundsFull,
-                "ERROR::WORLD::the stage has loaded %d sounds, the most it may: %s (slot %d) and every one after it "
-                "are not loaded (logged once a stage)\n",
-                maxSoundLoads, file ? file : "", slot);
-        return;
-    }
-    ++reports.soundLoads;
-    CsoundBank::instance()->loadSlot(slot, file ? file : "");
+    if (mayLoad(reports.sounds, maxSoundLoads, "sounds", file ? file : ""))
+        CsoundBank::instance()->loadSlot(slot, file ? file : "");
 }
 
 void CgameWorld::createNPC(int32_t id) {

@@ -69,15 +69,15 @@ TEST_F(Flood, WhatOneFloodedTickAsksForStopsAtTheWorldsBoundsAndPlayGoesOn) {
          "enemy fires repeat already",
          [](CgameWorld& w) { EXPECT_EQ(w.repeatFires.size(), CgameWorld::maxRepeatFires); }},
         {"backgrounds at the load", "setTick(-1)", "loadBG('nowhere.ini')", "",
-         [](CgameWorld& w) { EXPECT_EQ(w.reports.backgroundLoads, 1) << "only the tick's last is loaded"; }},
+         [](CgameWorld& w) { EXPECT_EQ(w.reports.backgrounds.count, 1) << "only the tick's last is loaded"; }},
         {"backgrounds a tick each", "setTick(3)", "setTick(3 + i) loadBG('nowhere.ini')", "backgrounds, the most it may",
-         [](CgameWorld& w) { EXPECT_EQ(w.reports.backgroundLoads, CgameWorld::maxBackgroundLoads); }},
+         [](CgameWorld& w) { EXPECT_EQ(w.reports.backgrounds.count, CgameWorld::maxBackgroundLoads); }},
         {"a portrait in play", "setTick(3)", "createNPC(3)", "NPC portrait 3 is loaded again",
          [](CgameWorld& w) { EXPECT_NE(w.dialogBox->npcTextures[3], 0u); }},
         {"music in play", "setTick(3)", "playBGM('bgm/none.MP3')", "pieces of music, the most it may",
-         [](CgameWorld& w) { EXPECT_EQ(w.reports.musicChanges, CgameWorld::maxMusicChanges); }},
+         [](CgameWorld& w) { EXPECT_EQ(w.reports.music.count, CgameWorld::maxMusicChanges); }},
         {"sounds in play", "setTick(3)", "loadOtherES(2, 'sound/none.wav')", "sounds, the most it may",
-         [](CgameWorld& w) { EXPECT_EQ(w.reports.soundLoads, CgameWorld::maxSoundLoads); }},
+         [](CgameWorld& w) { EXPECT_EQ(w.reports.sounds.count, CgameWorld::maxSoundLoads); }},
     };
     tbxtest::WorldTest::picture("e.png", 16, 8);
     tbxtest::WorldTest::spriteDraw("e.ini", "e.png", 8, 8);

@@ -192,7 +192,7 @@ TEST_F(Timeline, OfATicksBackgroundsOnlyTheLastIsLoadedTheRestStayRecorded) {
     frame(); // tick 4: a tick of its own loads its background
     EXPECT_EQ(log.count("cannot open background file fifth.ini"), 1);
     EXPECT_EQ(at(3).size(), 4u) << "replay skips; it drops nothing";
-    EXPECT_EQ(world->reports.backgroundLoads, 3);
+    EXPECT_EQ(world->reports.backgrounds.count, 3);
 }
 
 } // namespace

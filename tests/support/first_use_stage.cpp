@@ -40,13 +40,15 @@ std::string uiTexturesLeft() {
 
 // Whether nothing of a stage is counted or logged once in the reports.
 bool reportsAsNew(const CgameWorld::stageReports& r) {
-    bool any = r.patternFilesRead != 0 || r.backgroundLoads != 0 || r.musicChanges != 0 || r.soundLoads != 0;
+    bool any = r.patternFilesRead != 0;
+    for (const auto& l : {r.backgrounds, r.music, r.sounds})
+        any = any || l.count != 0 || l.full;
     for (const auto& t : r.tables)
         any = any || t.repeated || t.full;
     for (bool tried : r.npcTried)
         any = any || tried;
     any = any || r.missingPatternsCut || r.enemiesFull || r.dieEventsFull || r.effectsFull || r.itemPoolEmpty ||
-          r.repeatFiresFull || r.backgroundsFull || r.musicFull || r.soundsFull || r.npcRepeated;
+          r.repeatFiresFull || r.npcRepeated;
     return !any;
 }
 
