@@ -2,7 +2,8 @@
 // The recorded form of a stage script. While the script runs, the recording
 // script functions append a command under the current recording tick; the
 // world replays the commands of one tick per ticking frame, and those of
-// tick -1 once during the stage load.
+// tick -1 once during the stage load. Of a tick's loadBG commands only the
+// last is run: the others would be replaced before any frame showed them.
 #include <cstddef>
 #include <cstdint>
 #include <string>

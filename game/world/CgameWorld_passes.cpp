@@ -111,7 +111,8 @@ void CgameWorld::updateShots() {
             // The spark: the y offset is drawn first, then the x offset.
             const int32_t dy = randomInt(-12, 0);
             const int32_t dx = randomInt(-12, 12);
-            addEffect(new CeffectObject(s->x + dx, s->y + dy, kSparkFrames, kSparkDraw, 0));
+            if (effectRoom())
+                addEffect(new CeffectObject(s->x + dx, s->y + dy, kSparkFrames, kSparkDraw, 0));
             removeShot(s);
             return;
         }
