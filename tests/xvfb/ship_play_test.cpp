@@ -120,7 +120,11 @@ TEST(ShipInPlay, TheShipEntersMovesAndFiresOnTheRealWindow) {
     harness.frame();
     EXPECT_NEAR(ship->x, entered + 40 * 2.75, 1e-9);
     EXPECT_GT(world.shots.count(), 3u);
-    EXPECT_FALSE(harness.log.contains("BulletML")) << harness.log.joined();
+    // No pattern failed to load or to run (the stage's script, linked with
+    // the content, declares the same ids again after these: its declarations
+    // read nothing, which is logged).
+    for (const char* failure : {"cannot be read", "no BulletML pattern", "BulletML runner"})
+        EXPECT_FALSE(harness.log.contains(failure)) << failure << "\n" << harness.log.joined();
 
     const auto& screen = plat::gpuRecord(*gpu).lastFrame();
     ASSERT_EQ(plat::gpuRecord(*gpu).lastFrameWidth(), 800u);
