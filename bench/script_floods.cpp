@@ -151,10 +151,8 @@ struct figures {
 int caseChild(const floodCase& c, int framesAfter, int fd) {
     long logLines = 0;
     tbxtest::PilotedStart run;
-    if (!run.start()) {
-        dprintf(fd, "none\n");
+    if (!run.start())
         return 1;
-    }
     logSetHook(&countLine, &logLines);
     CgameApp* app = run.app;
     CosWin32* os = run.os;
@@ -241,10 +239,8 @@ int caseChild(const floodCase& c, int framesAfter, int fd) {
     f.peakMiB = ru.ru_maxrss / 1024;
     logSetHook(nullptr, nullptr);
     f.logLines = logLines;
-    dprintf(fd, "%.1f %.1f %.1f %.2f %d %.2f %.2f %.2f %.1f %ld %ld %zu %zu %zu %zu %d %d\n", f.loadMs, f.tickMs,
-            f.nextStageMs, f.updateMax, f.slowestUpdate, f.frameMedian, f.frameP99, f.frameMax, f.exitMs, f.peakMiB, f.logLines, f.enemies,
-            f.bullets, f.effects, f.items, f.framesAfter, f.reachedTick ? 1 : 0);
-    return 0;
+    // The parent is this same program: the figures go over as they lie.
+    return write(fd, &f, sizeof f) == static_cast<ssize_t>(sizeof f) ? 0 : 1;
 }
 
 } // namespace
@@ -282,12 +278,12 @@ int main(int argc, char** argv) {
     if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    const char* where = getenv("DISPLAY") ? "on the X server in DISPLAY" : "on SDL's offscreen driver";
     std::printf("stage 1 with one flooded function (%s turns at most), in %s, %s; %d frames after the tick\n",
-                turns.c_str(), dir.c_str(), getenv("DISPLAY") ? "on the X server in DISPLAY" : "on SDL's offscreen driver",
-                framesAfter);
+                turns.c_str(), dir.c_str(), where, framesAfter);
     std::printf("%-46s %8s %8s %7s %12s %21s %5s %7s %6s %5s %5s %5s %5s %6s\n", "flooded", "load ms", "tick ms",
-                "next ms", "upd max (at)",
-                "frame ms p50/p99/max", "MiB", "exit ms", "log", "enem", "bull", "effs", "items", "frames");
+                "next ms", "upd max (at)", "frame ms p50/p99/max", "MiB", "exit ms", "log", "enem", "bull", "effs",
+                "items", "frames");
     bench::MachineLoad load;
     bool allWithin = true;
     for (int i = 0; i < kCaseCount; ++i) {
@@ -300,31 +296,26 @@ int main(int argc, char** argv) {
             return 1;
         fcntl(fds[0], F_SETFD, FD_CLOEXEC);
         fcntl(fds[1], F_SETFD, FD_CLOEXEC);
-        const int rc = bench::runSelf({"--case", std::to_string(i), std::to_string(fds[1]), "--frames",
-                                std::to_string(framesAfter)},
-                               fds[1]);
+        const int rc = bench::runSelf(
+            {"--case", std::to_string(i), std::to_string(fds[1]), "--frames", std::to_string(framesAfter)}, fds[1]);
         close(fds[1]);
-        char buf[512] = {};
-        const ssize_t got = read(fds[0], buf, sizeof buf - 1);
-        close(fds[0]);
         figures f;
-        int reached = 0;
-        if (rc != 0 || got <= 0 ||
-            std::sscanf(buf, "%lf %lf %lf %lf %d %lf %lf %lf %lf %ld %ld %zu %zu %zu %zu %d %d", &f.loadMs,
-                        &f.tickMs, &f.nextStageMs, &f.updateMax, &f.slowestUpdate, &f.frameMedian, &f.frameP99, &f.frameMax, &f.exitMs, &f.peakMiB, &f.logLines,
-                        &f.enemies, &f.bullets, &f.effects, &f.items, &f.framesAfter, &reached) != 17) {
+        const ssize_t got = read(fds[0], &f, sizeof f);
+        close(fds[0]);
+        if (rc != 0 || got != static_cast<ssize_t>(sizeof f)) {
             std::printf("%-46s the run failed (exit %d)\n", c.name, rc);
             allWithin = false;
             continue;
         }
         const bool paced = f.updateMax < 16.0 || c.loadsEveryTick;
-        const bool within = f.loadMs < 1000.0 && f.nextStageMs < 1000.0 && paced && f.peakMiB < 512 && reached;
+        const bool within = f.loadMs < 1000.0 && f.nextStageMs < 1000.0 && paced && f.peakMiB < 512 && f.reachedTick;
         allWithin = allWithin && within;
         std::printf("%-46s %8.1f %8.1f %7.1f %6.2f (%3d) %6.1f /%6.1f /%6.1f %5ld %7.1f %6ld %5zu %5zu %5zu %5zu "
                     "%6d%s\n",
-                    c.name, f.loadMs, f.tickMs, f.nextStageMs, f.updateMax, f.slowestUpdate, f.frameMedian, f.frameP99, f.frameMax, f.peakMiB, f.exitMs,
-                    f.logLines, f.enemies, f.bullets, f.effects, f.items, f.framesAfter,
-                    !within ? (reached ? "  MISSED" : "  NO TICK") : (f.updateMax < 16.0 ? "" : "  (loads)"));
+                    c.name, f.loadMs, f.tickMs, f.nextStageMs, f.updateMax, f.slowestUpdate, f.frameMedian,
+                    f.frameP99, f.frameMax, f.peakMiB, f.exitMs, f.logLines, f.enemies, f.bullets, f.effects, f.items,
+                    f.framesAfter,
+                    !within ? (f.reachedTick ? "  MISSED" : "  NO TICK") : (f.updateMax < 16.0 ? "" : "  (loads)"));
     }
     std::printf("%s\n%s\n", allWithin ? "every case within the goals" : "a case missed a goal",
                 load.describe().c_str());

@@ -302,7 +302,7 @@ public:
 
     // What a stage's script may have the world build, far above what a
     // stage needs (our two declare at most 51 draws, 17 patterns and 17
-    // moves, and hold a few dozen enemies at once), so that a loop written by
+    // moves, and hold at most 14 enemies at once), so that a loop written by
     // mistake stops at a bound instead of stalling the game. What a bound
     // refuses is not made, and logged once a stage.
     //   The files each definition table reads in a stage (a refused pattern
@@ -310,7 +310,8 @@ public:
     static constexpr size_t maxDrawDefs = 1024;
     static constexpr size_t maxBulletPatterns = 1024;
     static constexpr size_t maxMovePrototypes = 1024;
-    //   The enemies alive in the enemies list.
+    //   The enemies alive in the enemies list: as many as software OpenGL
+    //   draws with the frame still under 16 ms (bench_script_floods).
     static constexpr size_t maxEnemies = 256;
     //   The die events an enemy holds.
     static constexpr size_t maxDieEvents = 64;

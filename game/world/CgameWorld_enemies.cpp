@@ -175,7 +175,8 @@ bool CgameWorld::mayLoad(stageReports::loads& kind, int32_t bound, const char* w
 }
 
 void CgameWorld::loadBG(const char* file) {
-    if (!mayLoad(reports.backgrounds, maxBackgroundLoads, "backgrounds", file ? file : ""))
+    const char* name = file ? file : "";
+    if (!mayLoad(reports.backgrounds, maxBackgroundLoads, "backgrounds", name))
         return;
     if (background) {
         background->release();
@@ -183,7 +184,7 @@ void CgameWorld::loadBG(const char* file) {
         background = nullptr;
     }
     background = new Cbackground();
-    background->load(file ? file : "");
+    background->load(name);
 }
 
 void CgameWorld::changeBGSpeed(float speed) {
@@ -198,13 +199,15 @@ void CgameWorld::showStageTitle(int32_t n) {
 }
 
 void CgameWorld::playBGM(const char* file) {
-    if (mayLoad(reports.music, maxMusicChanges, "pieces of music", file ? file : ""))
-        CsoundBank::instance()->playMusic(file ? file : "");
+    const char* name = file ? file : "";
+    if (mayLoad(reports.music, maxMusicChanges, "pieces of music", name))
+        CsoundBank::instance()->playMusic(name);
 }
 
 void CgameWorld::loadOtherES(int32_t slot, const char* file) {
-    if (mayLoad(reports.sounds, maxSoundLoads, "sounds", file ? file : ""))
-        CsoundBank::instance()->loadSlot(slot, file ? file : "");
+    const char* name = file ? file : "";
+    if (mayLoad(reports.sounds, maxSoundLoads, "sounds", name))
+        CsoundBank::instance()->loadSlot(slot, name);
 }
 
 void CgameWorld::createNPC(int32_t id) {

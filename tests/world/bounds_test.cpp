@@ -110,7 +110,8 @@ TEST_F(Bounds, TheFieldHoldsItsBoundOfEnemiesAndARefusedOnesCommandsReachNoneOfI
     LogCapture log;
     for (int32_t i = 0; i < static_cast<int32_t>(CgameWorld::maxEnemies); ++i)
         ASSERT_NE(enemy(1 + i, 20 + i % 400, 20 + i / 400 * 40, 30), nullptr) << i;
-    const std::string full = "the field holds " + std::to_string(CgameWorld::maxEnemies) + " enemies, the most it takes";
+    const std::string full =
+        "the field holds " + std::to_string(CgameWorld::maxEnemies) + " enemies, the most it takes";
 
     EXPECT_EQ(enemy(5000, 100, 100), nullptr);
     EXPECT_EQ(enemy(5001, 100, 100), nullptr);
